@@ -1,0 +1,78 @@
+#include "GeneratedProfile.h"
+#include "model/RiskEvaluation.h"
+#include "profile/ProfileLoader.h"
+#include "profile/ProfileWriter.h"
+#include "util/Clock.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace qrv;
+
+const FixedClock kClock(QDate(1999, 6, 1), QTime(9, 30, 0));
+
+void BM_LoadProfile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("generated.qrv"));
+    {
+        Profile source;
+        FillGeneratedProfile(source, int(state.range(0)));
+        WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(true), kClock, nullptr);
+    }
+    for (auto _ : state) {
+        Profile profile;
+        const QString error = LoadProfileFile(profile, path, nullptr, LoadEnvironment{});
+        if (!error.isEmpty())
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(profile.RiskCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SaveProfile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.qrv"));
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state) {
+        const QString error =
+            WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(true), kClock, nullptr);
+        if (!error.isEmpty())
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_EvaluateWholeTree(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state) {
+        const RiskEvaluation evaluation(profile.RootRisk());
+        benchmark::DoNotOptimize(evaluation.RiskValue(profile.RootRisk()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TopRiskValueOnDemand(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(profile.RootRisk().CalculateRisk());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateWholeTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopRiskValueOnDemand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

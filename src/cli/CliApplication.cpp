@@ -1,0 +1,313 @@
+#include "CliApplication.h"
+
+#include "JsonText.h"
+#include "model/Profile.h"
+#include "model/RiskEvaluation.h"
+#include "profile/ProfileLoader.h"
+#include "profile/ProfileWriter.h"
+#include "util/Clock.h"
+#include "util/Dates.h"
+#include "util/Files.h"
+
+#include <QFileInfo>
+#include <QMap>
+
+#include <optional>
+
+namespace qrv {
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "Usage: quorvane-cli COMMAND PROFILE [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  show PROFILE [--json] [--today D]\n"
+    "      List the risks of a profile with their risk values, or all data as JSON.\n"
+    "  save PROFILE -o OUT [--time T --today D]\n"
+    "      Load a profile and save it as OUT (as File > Save As).\n"
+    "  export PROFILE [--risk PATH] [--exclude LIST] -o OUT [--time T --today D]\n"
+    "      Write the branch at PATH with the chosen properties, without staff and managers.\n"
+    "  import PROFILE --into PATH --from FILE -o OUT [--time T --today D]\n"
+    "      Replace the subrisks of the risk at PATH with those of FILE; save the profile as OUT.\n"
+    "  --help, --version\n"
+    "\n"
+    "PATH: the risk names from the top risk down, joined by \" \\ \" (the top risk is named after\n"
+    "the file). LIST: comma-separated property numbers 0..12 to leave out. D: DD/MM/YYYY. T: HH:MM:SS.\n");
+
+struct UsageError {
+    QString text;
+};
+struct Failure {
+    QString message;
+};
+
+void Print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+class Options {
+public:
+    Options(const QStringList& arguments, const QStringList& valued, const QStringList& flags)
+    {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString& argument = arguments[i];
+            if (valued.contains(argument)) {
+                if (i + 1 >= arguments.size())
+                    throw UsageError{QStringLiteral("option %1 needs a value").arg(argument)};
+                if (values_.contains(argument))
+                    throw UsageError{QStringLiteral("option %1 given twice").arg(argument)};
+                values_.insert(argument, arguments[++i]);
+            } else if (flags.contains(argument)) {
+                flags_.append(argument);
+            } else if (argument.startsWith(u'-') && argument.size() > 1) {
+                throw UsageError{QStringLiteral("unknown option %1").arg(argument)};
+            } else {
+                positional_.append(argument);
+            }
+        }
+    }
+    std::optional<QString> Value(const QString& name) const
+    {
+        if (!values_.contains(name))
+            return std::nullopt;
+        return values_.value(name);
+    }
+    QString Required(const QString& name) const
+    {
+        const auto value = Value(name);
+        if (!value || value->isEmpty())
+            throw UsageError{QStringLiteral("option %1 is required").arg(name)};
+        return *value;
+    }
+    bool Flag(const QString& name) const { return flags_.contains(name); }
+    const QStringList& Positional() const { return positional_; }
+
+private:
+    QMap<QString, QString> values_;
+    QStringList flags_;
+    QStringList positional_;
+};
+
+FixedClock MakeClock(const Options& options)
+{
+    QDate today = QDate::currentDate();
+    QTime now = QTime::currentTime();
+    if (const auto text = options.Value(QStringLiteral("--today"))) {
+        QDate date;
+        if (!ParseDate(*text, date))
+            throw UsageError{QStringLiteral("--today needs a date DD/MM/YYYY")};
+        today = date;
+    }
+    if (const auto text = options.Value(QStringLiteral("--time"))) {
+        const QTime time = QTime::fromString(*text, QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            throw UsageError{QStringLiteral("--time needs a time HH:MM:SS")};
+        now = time;
+    }
+    return FixedClock(today, now);
+}
+
+PropertyFlags ParseExcludeList(const QString& list)
+{
+    PropertyFlags flags = AllPropertyFlags(true);
+    if (list.isEmpty())
+        return flags;
+    for (const QString& item : list.split(u',')) {
+        bool ok = false;
+        const int index = item.trimmed().toInt(&ok);
+        if (!ok || index < 0 || index >= PropertyFlagCount)
+            throw UsageError{QStringLiteral("--exclude needs property numbers from 0 to 12")};
+        flags[size_t(index)] = false;
+    }
+    return flags;
+}
+
+QString AbsolutePath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// File > Open: a fresh profile named after the file.
+void LoadProfile(Profile& profile, const QString& path, const QString& appPath, bool namesAndValuesOnly = false)
+{
+    profile.Reset();
+    profile.CurrentProfileFile = AbsolutePath(path);
+    LoadEnvironment environment;
+    environment.AppPath = appPath;
+    environment.NamesAndValuesOnly = namesAndValuesOnly;
+    const QString error = LoadProfileFile(profile, profile.CurrentProfileFile, nullptr, environment);
+    if (!error.isEmpty())
+        throw Failure{error};
+}
+
+Risk& SelectRisk(const Profile& profile, const std::optional<QString>& path)
+{
+    Risk& root = profile.RootRisk();
+    if (!path)
+        return root;
+    // The first match in display order; a whole branch is skipped as soon as its name differs.
+    const QStringList names = path->split(QStringLiteral(" \\ "));
+    if (names.isEmpty() || names.first() != root.Name)
+        throw Failure{QStringLiteral("No risk is selected")};
+    struct Frame {
+        Risk* risk;
+        int depth;
+    };
+    std::vector<Frame> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const Frame frame = pending.back();
+        pending.pop_back();
+        if (frame.depth == names.size() - 1)
+            return *frame.risk;
+        const QString& wanted = names[frame.depth + 1];
+        const auto& children = frame.risk->Subrisks();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->Name == wanted)
+                pending.push_back({it->get(), frame.depth + 1});
+        }
+    }
+    throw Failure{QStringLiteral("No risk is selected")};
+}
+
+QString ProfileArgument(const Options& options)
+{
+    if (options.Positional().size() != 1)
+        throw UsageError{QStringLiteral("give exactly one PROFILE")};
+    return options.Positional().first();
+}
+
+void SaveWholeProfile(Profile& profile, const QString& out, const Clock& clock)
+{
+    // As File > Save As: the profile takes the new file's path and name.
+    profile.CurrentProfileFile = AbsolutePath(out);
+    profile.RenameRootRisk(FileNameOfPath(profile.CurrentProfileFile));
+    const QString error = WriteProfileFile(profile.CurrentProfileFile, profile, profile.RootRisk(), true,
+                                           AllPropertyFlags(true), clock, nullptr);
+    if (!error.isEmpty())
+        throw Failure{error};
+}
+
+int Show(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+{
+    const FixedClock clock = MakeClock(options);
+    const bool json = options.Flag(QStringLiteral("--json"));
+    // The list shows names and values only; the file is still checked in full.
+    LoadProfile(profile, ProfileArgument(options), appPath, !json);
+    if (json) {
+        Print(out, MakeProfileJson(profile, profile.CurrentProfileFile, clock.Today()));
+        return 0;
+    }
+    const RiskEvaluation evaluation(profile.RootRisk());
+    QString text;
+    text.reserve(qsizetype(evaluation.Rows().size()) * 40);
+    for (const RiskEvaluation::Row& row : evaluation.Rows()) {
+        text.resize(text.size() + row.depth * 2, u' ');
+        text += row.risk->Name;
+        text += u", Risk ";
+        const int value = int(row.value); // 0..100
+        if (value >= 100)
+            text += u'1';
+        if (value >= 10)
+            text += QChar(u'0' + (value / 10) % 10);
+        text += QChar(u'0' + value % 10);
+        text += u"%\n";
+    }
+    Print(out, text);
+    return 0;
+}
+
+int Save(const Options& options, const QString& appPath, Profile& profile)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    SaveWholeProfile(profile, out, clock);
+    return 0;
+}
+
+int Export(const Options& options, const QString& appPath, Profile& profile)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    const PropertyFlags flags = ParseExcludeList(options.Value(QStringLiteral("--exclude")).value_or(QString()));
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    const Risk& risk = SelectRisk(profile, options.Value(QStringLiteral("--risk")));
+    const QString error = WriteProfileFile(AbsolutePath(out), profile, risk, false, flags, clock, nullptr);
+    if (!error.isEmpty())
+        throw Failure{error};
+    return 0;
+}
+
+int Import(const Options& options, const QString& appPath, Profile& profile)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    const QString into = options.Required(QStringLiteral("--into"));
+    const QString from = options.Required(QStringLiteral("--from"));
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    Risk& target = SelectRisk(profile, into);
+    if (&target == &profile.RootRisk()) {
+        throw Failure{QStringLiteral(
+            "You cannot import a risk into the main risk. This would overwrite the entire risk hierarchy")};
+    }
+    LoadEnvironment environment;
+    environment.AppPath = appPath;
+    const QString error = LoadProfileFile(profile, AbsolutePath(from), &target, environment);
+    if (!error.isEmpty())
+        throw Failure{error};
+    SaveWholeProfile(profile, out, clock);
+    return 0;
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, const QString& appPath, Profile& profile, std::FILE* out, std::FILE* err)
+{
+    const QString command = arguments.value(0);
+    const QStringList rest = arguments.mid(1);
+    const QStringList clockOptions = {QStringLiteral("--today"), QStringLiteral("--time")};
+    try {
+        if (command == u"--help" || command == u"-h" || command == u"help") {
+            Print(out, kUsage);
+            return 0;
+        }
+        if (command == u"--version") {
+            Print(out, QStringLiteral("Quorvane 2.0, Build 76\nquorvane-cli %1\n").arg(QStringLiteral(QRV_VERSION)));
+            return 0;
+        }
+        if (command == u"show")
+            return Show(Options(rest, clockOptions, {QStringLiteral("--json")}), appPath, profile, out);
+        if (command == u"save")
+            return Save(Options(rest, clockOptions + QStringList{QStringLiteral("-o")}, {}), appPath, profile);
+        if (command == u"export") {
+            return Export(Options(rest,
+                                  clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--risk"),
+                                                             QStringLiteral("--exclude")},
+                                  {}),
+                          appPath, profile);
+        }
+        if (command == u"import") {
+            return Import(Options(rest,
+                                  clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--into"),
+                                                             QStringLiteral("--from")},
+                                  {}),
+                          appPath, profile);
+        }
+        throw UsageError{command.isEmpty() ? QStringLiteral("no command given")
+                                           : QStringLiteral("unknown command %1").arg(command)};
+    } catch (const UsageError& error) {
+        Print(err, QStringLiteral("quorvane-cli: ") + error.text + QStringLiteral("\n\n") + kUsage);
+        return 2;
+    } catch (const Failure& failure) {
+        // A message box breaks its lines at a carriage return; a terminal wants a line feed.
+        QString message = failure.message;
+        message.replace(u'\r', u'\n');
+        Print(err, QStringLiteral("quorvane-cli: ") + message + u'\n');
+        return 1;
+    }
+}
+
+} // namespace qrv

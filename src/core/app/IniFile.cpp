@@ -1,0 +1,140 @@
+#include "IniFile.h"
+
+#include "profile/SaveFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qrv {
+
+namespace {
+
+constexpr qsizetype kMaximumValueLength = 1023;
+
+bool IsSectionLine(const QString& line, QString* name = nullptr)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(u'[') || !trimmed.endsWith(u']'))
+        return false;
+    if (name)
+        *name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+    return true;
+}
+
+bool SplitKeyLine(const QString& line, QString& key, QString& value)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(u';'))
+        return false;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    key = line.left(equals).trimmed();
+    value = line.mid(equals + 1).trimmed();
+    return !key.isEmpty();
+}
+
+} // namespace
+
+IniFile IniFile::Load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return FromText(QString::fromUtf8(file.readAll()));
+}
+
+IniFile IniFile::FromText(const QString& text)
+{
+    IniFile ini;
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    ini.lines_ = normalised.split(u'\n');
+    while (!ini.lines_.isEmpty() && ini.lines_.last().isEmpty())
+        ini.lines_.removeLast();
+    return ini;
+}
+
+QString IniFile::ToText() const
+{
+    QString text;
+    for (const QString& line : lines_)
+        text += line + u'\n';
+    return text;
+}
+
+bool IniFile::Save(const QString& path) const
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    return WriteFileAtomically(path, ToText().toUtf8()).isEmpty();
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key) const
+{
+    bool inSection = false;
+    for (const QString& line : lines_) {
+        QString name;
+        if (IsSectionLine(line, &name)) {
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        QString lineKey;
+        QString value;
+        if (inSection && SplitKeyLine(line, lineKey, value) && lineKey.compare(key, Qt::CaseInsensitive) == 0)
+            return value.left(kMaximumValueLength);
+    }
+    return {};
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString newLine = key + u'=' + value;
+    qsizetype sectionStart = -1;
+    qsizetype sectionEnd = lines_.size();
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        QString name;
+        if (IsSectionLine(lines_[i], &name)) {
+            if (sectionStart >= 0) {
+                sectionEnd = i;
+                break;
+            }
+            if (name.compare(section, Qt::CaseInsensitive) == 0)
+                sectionStart = i;
+            continue;
+        }
+        QString lineKey;
+        QString oldValue;
+        if (sectionStart >= 0 && SplitKeyLine(lines_[i], lineKey, oldValue) &&
+            lineKey.compare(key, Qt::CaseInsensitive) == 0) {
+            lines_[i] = newLine;
+            return;
+        }
+    }
+    if (sectionStart < 0) {
+        lines_.append(u'[' + section + u']');
+        lines_.append(newLine);
+        return;
+    }
+    // After the section's last non-empty line, so blank separators stay between sections.
+    qsizetype insertAt = sectionEnd;
+    while (insertAt > sectionStart + 1 && lines_[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+    lines_.insert(insertAt, newLine);
+}
+
+QString ReadIniString(const QString& path, const QString& section, const QString& key)
+{
+    return IniFile::Load(path).ReadString(section, key);
+}
+
+bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    IniFile ini = IniFile::Load(path);
+    ini.WriteString(section, key, value);
+    return ini.Save(path);
+}
+
+} // namespace qrv

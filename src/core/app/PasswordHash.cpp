@@ -1,0 +1,36 @@
+#include "PasswordHash.h"
+
+#include <sodium.h>
+
+namespace qrv {
+
+namespace {
+bool EnsureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+} // namespace
+
+QString HashPassword(const QString& password)
+{
+    if (!EnsureSodium())
+        return {};
+    const QByteArray secret = password.toUpper().toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(hash);
+}
+
+bool VerifyPassword(const QString& hash, const QString& password)
+{
+    if (!EnsureSodium() || hash.isEmpty())
+        return false;
+    const QByteArray stored = hash.toLatin1();
+    const QByteArray secret = password.toUpper().toUtf8();
+    return crypto_pwhash_str_verify(stored.constData(), secret.constData(), quint64(secret.size())) == 0;
+}
+
+} // namespace qrv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace qrv {
+
+// One member of a profile's staff file. Risks name their managers by `Name`.
+struct Employee {
+    QString Key;
+    QString Name;
+    QString Title;
+    QString Telephone;
+    QString Department;
+    QString Notes;
+};
+
+} // namespace qrv

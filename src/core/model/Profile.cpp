@@ -1,0 +1,73 @@
+#include "Profile.h"
+
+namespace qrv {
+
+Profile::Profile()
+{
+    Reset();
+}
+
+void Profile::Reset()
+{
+    root_.reset();
+    index_.Clear();
+    employees_.clear();
+    root_ = std::make_unique<Risk>(keys_.MakeNewKey(), UntitledRootName);
+    rootPointer_ = root_.get();
+    root_->AttachIndex(&index_);
+    CurrentProfileFile.clear();
+    ClearModified();
+}
+
+Risk& Profile::CreateRisk(const QString& name, Risk& parent)
+{
+    return parent.AddSubrisk(std::make_unique<Risk>(keys_.MakeNewKey(), name));
+}
+
+void Profile::RenameRootRisk(const QString& fileName)
+{
+    QString name = fileName;
+    if (name.size() >= 4 && name.right(4).compare(u".qrv", Qt::CaseInsensitive) == 0)
+        name.chop(4);
+    root_->Name = name;
+}
+
+Employee& Profile::CreateEmployee(const QString& name)
+{
+    auto employee = std::make_unique<Employee>();
+    employee->Key = keys_.MakeNewKey();
+    employee->Name = name;
+    employees_.push_back(std::move(employee));
+    return *employees_.back();
+}
+
+Employee* Profile::GetEmployeeByKey(const QString& key) const
+{
+    for (const auto& employee : employees_) {
+        if (employee->Key == key)
+            return employee.get();
+    }
+    return nullptr;
+}
+
+Employee* Profile::FindEmployeeByName(const QString& name) const
+{
+    for (const auto& employee : employees_) {
+        if (employee->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return employee.get();
+    }
+    return nullptr;
+}
+
+bool Profile::RemoveEmployee(const QString& key)
+{
+    for (auto it = employees_.begin(); it != employees_.end(); ++it) {
+        if ((*it)->Key == key) {
+            employees_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace qrv

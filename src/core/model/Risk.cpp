@@ -1,0 +1,464 @@
+#include "Risk.h"
+
+#include "KeyCounter.h"
+#include "RiskEvaluation.h"
+#include "app/ActivityLog.h"
+#include "util/Dates.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qrv {
+
+Risk::~Risk()
+{
+    // Tear the subtree down level by level: the default chain of unique_ptr destructors would
+    // recurse once per level of nesting.
+    std::vector<std::unique_ptr<Risk>> pending = std::move(subrisks_);
+    while (!pending.empty()) {
+        std::unique_ptr<Risk> risk = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : risk->subrisks_)
+            pending.push_back(std::move(child));
+        risk->subrisks_.clear();
+    }
+}
+
+void Risk::SetKey(const QString& key)
+{
+    if (index_)
+        index_->Invalidate();
+    Key_ = key;
+}
+
+Risk* RiskIndex::Find(const QString& key) const
+{
+    if (stale_) {
+        table_.clear();
+        table_.reserve(count_);
+        if (root_) {
+            ForEachPreOrder(*root_, [this](const Risk& risk, int) { table_.insert(risk.Key(), const_cast<Risk*>(&risk)); });
+        }
+        stale_ = false;
+    }
+    return table_.value(key);
+}
+
+void Risk::SetTolerableRisk(int value)
+{
+    if (value >= 0 && value <= 100)
+        tolerableRisk_ = std::int16_t(value);
+}
+
+bool Risk::SetDueDate(const QString& newDueDate)
+{
+    if (newDueDate.isEmpty()) {
+        dueDateText_.clear();
+        return true;
+    }
+    // Dates already in the stored form (as every file holds them) need no rewriting.
+    if (IsFormattedDate(newDueDate)) {
+        dueDateText_ = newDueDate;
+        return true;
+    }
+    QDate date;
+    if (!ParseDate(newDueDate, date))
+        return false;
+    dueDateText_ = FormatDate(date);
+    return true;
+}
+
+// ---------------------------------------------------------------- structure
+
+void Risk::AttachIndex(RiskIndex* index)
+{
+    qsizetype count = 0;
+    WalkPreOrder(*this, [index, &count](Risk& risk, int) {
+        risk.index_ = index;
+        ++count;
+    });
+    if (index)
+        index->Added(count);
+}
+
+void Risk::DetachIndex()
+{
+    RiskIndex* index = index_;
+    if (!index)
+        return;
+    qsizetype count = 0;
+    WalkPreOrder(*this, [&count](Risk& risk, int) {
+        risk.index_ = nullptr;
+        ++count;
+    });
+    index->Removed(count);
+}
+
+Risk& Risk::AddSubrisk(std::unique_ptr<Risk> risk)
+{
+    return InsertSubrisk(SubriskCount(), std::move(risk));
+}
+
+Risk& Risk::InsertSubrisk(int position, std::unique_ptr<Risk> risk)
+{
+    Risk& added = *risk;
+    if (added.index_ != index_) {
+        added.DetachIndex();
+        if (index_)
+            added.AttachIndex(index_);
+    }
+    added.parent_ = this;
+    position = std::clamp(position, 0, SubriskCount());
+    subrisks_.insert(subrisks_.begin() + position, std::move(risk));
+    return added;
+}
+
+std::unique_ptr<Risk> Risk::TakeSubrisk(int position)
+{
+    std::unique_ptr<Risk> risk = std::move(subrisks_[size_t(position)]);
+    subrisks_.erase(subrisks_.begin() + position);
+    risk->DetachIndex();
+    risk->parent_ = nullptr;
+    return risk;
+}
+
+std::vector<std::unique_ptr<Risk>> Risk::TakeAllSubrisks()
+{
+    std::vector<std::unique_ptr<Risk>> taken = std::move(subrisks_);
+    subrisks_.clear();
+    for (auto& risk : taken) {
+        risk->DetachIndex();
+        risk->parent_ = nullptr;
+    }
+    return taken;
+}
+
+bool Risk::RemoveSubrisk(const QString& key, ActivityLog* log)
+{
+    const int position = PositionOfSubrisk(key);
+    if (position < 0)
+        return false;
+    std::unique_ptr<Risk> removed = TakeSubrisk(position);
+    if (log) {
+        ForEachPostOrder(*removed, [log](const Risk& risk) {
+            log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name + u'\'');
+        });
+    }
+    return true;
+}
+
+int Risk::PositionOfSubrisk(const QString& key) const
+{
+    if (index_ && index_->IsCurrent()) {
+        // The index finds the risk at once; only its place among the siblings is searched.
+        const Risk* risk = index_->Find(key);
+        if (!risk || risk->parent_ != this)
+            return -1;
+        for (size_t i = 0; i < subrisks_.size(); ++i) {
+            if (subrisks_[i].get() == risk)
+                return int(i);
+        }
+        return -1;
+    }
+    for (size_t i = 0; i < subrisks_.size(); ++i) {
+        if (subrisks_[i]->Key_ == key)
+            return int(i);
+    }
+    return -1;
+}
+
+void Risk::MoveSubrisk(int from, int to)
+{
+    if (from == to)
+        return;
+    std::unique_ptr<Risk> risk = std::move(subrisks_[size_t(from)]);
+    subrisks_.erase(subrisks_.begin() + from);
+    subrisks_.insert(subrisks_.begin() + to, std::move(risk));
+}
+
+Risk* Risk::FindSubrisk(const QString& name) const
+{
+    for (const auto& risk : subrisks_) {
+        if (risk->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return risk.get();
+    }
+    return nullptr;
+}
+
+Risk* Risk::GetSubrisk(int index) const
+{
+    if (index < 1 || index > SubriskCount())
+        return nullptr;
+    return subrisks_[size_t(index - 1)].get();
+}
+
+int Risk::GetIndex(int& parentSubrisks) const
+{
+    if (!parent_)
+        return -1;
+    parentSubrisks = parent_->SubriskCount();
+    for (int i = 0; i < parentSubrisks; ++i) {
+        if (parent_->subrisks_[size_t(i)].get() == this)
+            return i + 1;
+    }
+    return -1;
+}
+
+QString Risk::MakeNodeName() const
+{
+    return Name + QStringLiteral(", Risk ") + QString::number(qint64(CalculateRisk())) + u'%';
+}
+
+QString Risk::FullName() const
+{
+    return Path(QString());
+}
+
+QString Risk::Path(const QString& ancestorKey) const
+{
+    std::vector<const Risk*> chain;
+    for (const Risk* risk = this; risk; risk = risk->parent_) {
+        chain.push_back(risk);
+        if (!ancestorKey.isEmpty() && risk->Key_ == ancestorKey)
+            break;
+    }
+    QString path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.isEmpty() || it != chain.rbegin())
+            path += QStringLiteral(" \\ ");
+        path += (*it)->Name;
+    }
+    return path;
+}
+
+QString Risk::MakeSubrisksList() const
+{
+    QString list;
+    for (const auto& risk : subrisks_) {
+        if (!list.isEmpty() || risk.get() != subrisks_.front().get())
+            list += QStringLiteral("; ");
+        list += risk->Name;
+    }
+    return list;
+}
+
+double Risk::CountSubriskTree() const
+{
+    double count = 0;
+    ForEachPreOrder(*this, [&count](const Risk&, int) { ++count; });
+    return count;
+}
+
+std::unique_ptr<Risk> Risk::Clone(KeyCounter& keys) const
+{
+    auto top = std::make_unique<Risk>(keys.MakeNewKey(), Name);
+    CopyBasicPropertiesTo(*top);
+    // Pre-order, so keys are handed out in the same order as a recursive copy would.
+    std::vector<std::pair<const Risk*, Risk*>> pending; // source, parent of its copy
+    for (auto it = subrisks_.rbegin(); it != subrisks_.rend(); ++it)
+        pending.emplace_back(it->get(), top.get());
+    while (!pending.empty()) {
+        auto [source, parent] = pending.back();
+        pending.pop_back();
+        auto copy = std::make_unique<Risk>(keys.MakeNewKey(), source->Name);
+        source->CopyBasicPropertiesTo(*copy);
+        Risk& added = parent->AddSubrisk(std::move(copy));
+        for (auto it = source->subrisks_.rbegin(); it != source->subrisks_.rend(); ++it)
+            pending.emplace_back(it->get(), &added);
+    }
+    return top;
+}
+
+void Risk::CopyBasicPropertiesTo(Risk& target) const
+{
+    target.Nature = Nature;
+    target.Weight = Weight;
+    target.Is100PerCentRisk = Is100PerCentRisk;
+    target.SetTolerableRisk(TolerableRisk());
+    target.RiskManagementNotes = RiskManagementNotes;
+    target.BudgetValue = BudgetValue;
+    target.BudgetText = BudgetText;
+    target.ActualValue = ActualValue;
+    target.ActualText = ActualText;
+    target.SetDueDate(GetDueDate());
+    target.SetManager(1, Manager(1));
+    target.SetManager(2, Manager(2));
+    target.CopyReferencesFrom(References);
+}
+
+void Risk::CopyReferencesFrom(const QList<Reference>& references)
+{
+    QList<Reference> copies;
+    copies.reserve(references.size());
+    for (const Reference& reference : references)
+        copies.append(reference.Clone());
+    References = std::move(copies);
+}
+
+// ---------------------------------------------------------------- evaluation
+
+namespace {
+
+// Post-order fold over a subtree without recursion: `leaf` gives a leaf's value; a parent's
+// value is `combine` of the two running sums that `accumulate` builds from its children in order.
+template <typename Leaf, typename Accumulate, typename Combine>
+double FoldSubtree(const Risk& top, Leaf leaf, Accumulate accumulate, Combine combine)
+{
+    struct Frame {
+        const Risk* risk;
+        size_t next;
+        double a;
+        double b;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&top, 0, 0.0, 0.0});
+    double value = 0;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const Risk* risk = frame.risk;
+        if (frame.next < risk->Subrisks().size()) {
+            const Risk* child = risk->Subrisks()[frame.next++].get();
+            stack.push_back({child, 0, 0.0, 0.0});
+            continue;
+        }
+        value = risk->HasSubrisks() ? combine(frame.a, frame.b) : leaf(*risk);
+        stack.pop_back();
+        if (!stack.empty())
+            accumulate(stack.back().a, stack.back().b, *risk, value);
+    }
+    return value;
+}
+
+double LeafRiskValue(const Risk& risk)
+{
+    return risk.Is100PerCentRisk ? 100.0 : 0.0;
+}
+
+} // namespace
+
+double CombineRiskValue(double weightedSum, double weightSum)
+{
+    const double value = weightSum != 0 ? std::floor(weightedSum / weightSum) : 0.0;
+    return std::clamp(value, 0.0, 100.0);
+}
+
+double Risk::CalculateRisk() const
+{
+    return FoldSubtree(
+        *this, LeafRiskValue,
+        [](double& weighted, double& weights, const Risk& child, double value) {
+            weighted += value * child.Weight;
+            weights += child.Weight;
+        },
+        [](double weighted, double weights) { return CombineRiskValue(weighted, weights); });
+}
+
+double Risk::CalculateContributoryRisk() const
+{
+    if (!parent_)
+        return 0;
+    const double value = CalculateRisk();
+    double sum = 0;
+    for (const auto& sibling : parent_->subrisks_)
+        sum += (sibling.get() == this ? value : sibling->CalculateRisk()) * sibling->Weight;
+    if (sum == 0)
+        return 0;
+    return std::floor(value * Weight / sum * 100);
+}
+
+int Risk::WeightPercentage() const
+{
+    if (Weight == 0)
+        return 0;
+    if (!parent_)
+        return 100;
+    double weights = 0;
+    for (const auto& sibling : parent_->subrisks_)
+        weights += sibling->Weight;
+    return WeightShare(Weight, weights);
+}
+
+double Risk::CalculateBudget() const
+{
+    return FoldSubtree(
+        *this, [](const Risk& risk) { return risk.BudgetValue; },
+        [](double& sum, double&, const Risk&, double value) { sum += value; },
+        [](double sum, double) { return sum; });
+}
+
+double Risk::CalculateActual() const
+{
+    return FoldSubtree(
+        *this, [](const Risk& risk) { return risk.ActualValue; },
+        [](double& sum, double&, const Risk&, double value) { sum += value; },
+        [](double sum, double) { return sum; });
+}
+
+double Risk::CalculateAmountLeft() const
+{
+    return CalculateBudget() - CalculateActual();
+}
+
+bool IsOverdueFor(const Risk& risk, double riskValue, QDate today)
+{
+    QDate due;
+    if (risk.GetDueDate().isEmpty() || !ParseDate(risk.GetDueDate(), due))
+        return false;
+    if (DaysUntil(due, today) >= 0)
+        return false;
+    return risk.TolerableRisk() < riskValue;
+}
+
+bool Risk::IsOverdue(QDate today) const
+{
+    if (GetDueDate().isEmpty())
+        return false;
+    return IsOverdueFor(*this, CalculateRisk(), today);
+}
+
+bool Risk::DueOnOrBefore(const QString& comparisonDate) const
+{
+    QDate due;
+    QDate comparison;
+    if (GetDueDate().isEmpty() || !ParseDate(GetDueDate(), due) || !ParseDate(comparisonDate, comparison))
+        return false;
+    return due <= comparison;
+}
+
+// ---------------------------------------------------------------- walks
+
+void ForEachPostOrder(const Risk& top, const std::function<void(const Risk&)>& visit)
+{
+    std::vector<std::pair<const Risk*, size_t>> stack{{&top, 0}};
+    while (!stack.empty()) {
+        auto& [risk, next] = stack.back();
+        if (next < risk->Subrisks().size()) {
+            const Risk* child = risk->Subrisks()[next++].get();
+            stack.emplace_back(child, 0);
+            continue;
+        }
+        const Risk* done = risk;
+        stack.pop_back();
+        visit(*done);
+    }
+}
+
+Risk* FindRiskByKey(const QString& key, const Risk& start)
+{
+    Risk* found = nullptr;
+    std::vector<const Risk*> pending{&start};
+    while (!pending.empty() && !found) {
+        const Risk* risk = pending.back();
+        pending.pop_back();
+        if (risk->Key() == key) {
+            found = const_cast<Risk*>(risk);
+            break;
+        }
+        const auto& children = risk->Subrisks();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back(it->get());
+    }
+    return found;
+}
+
+} // namespace qrv

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "Reference.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qrv {
+
+class ActivityLog;
+class KeyCounter;
+class Risk;
+
+// Key -> risk lookup of one attached tree (the open profile); detached trees (clones, the
+// clipboard, a tree being parsed) have none. The table is rebuilt on the first lookup after a
+// change of the tree, so loading a large profile spends nothing on it.
+class RiskIndex {
+public:
+    explicit RiskIndex(const Risk* const& root) : root_(root) {}
+    Risk* Find(const QString& key) const;
+    qsizetype Count() const { return count_; }
+    void Added(qsizetype risks)
+    {
+        count_ += risks;
+        stale_ = true;
+    }
+    void Removed(qsizetype risks)
+    {
+        count_ -= risks;
+        stale_ = true;
+    }
+    void Invalidate() { stale_ = true; }
+    void Clear()
+    {
+        table_.clear();
+        count_ = 0;
+        stale_ = true;
+    }
+    bool IsCurrent() const { return !stale_; }
+
+private:
+    const Risk* const& root_;
+    mutable QHash<QString, Risk*> table_;
+    mutable bool stale_ = true;
+    qsizetype count_ = 0;
+};
+
+// One node of the risk tree. Subrisks are kept in display order; the risk knows its parent, so
+// lookups of the parent, the path and the position are constant or proportional to the depth.
+class Risk {
+    // The fields every walk over the tree reads come first, so they share a cache line.
+    std::vector<std::unique_ptr<Risk>> subrisks_;
+    Risk* parent_ = nullptr;
+    RiskIndex* index_ = nullptr;
+
+public:
+    std::int16_t Weight = 1;
+    bool Is100PerCentRisk = true;
+
+private:
+    std::int16_t tolerableRisk_ = 0;
+
+public:
+    double BudgetValue = 0;
+    double ActualValue = 0;
+
+    Risk() = default;
+    Risk(QString key, QString name) : Name(std::move(name)) { Key_ = std::move(key); }
+    ~Risk();
+    Risk(const Risk&) = delete;
+    Risk& operator=(const Risk&) = delete;
+
+    // --- stored properties
+    const QString& Key() const { return Key_; }
+    void SetKey(const QString& key);
+    QString Name;
+    QString Nature;
+    QString RiskManagementNotes;
+    QString BudgetText;
+    QString ActualText;
+    bool Report = false;
+    QList<Reference> References;
+
+    std::int16_t TolerableRisk() const { return tolerableRisk_; }
+    void SetTolerableRisk(int value); // values outside 0..100 are ignored
+
+    // Index 1 is the primary manager; every other index the secondary one.
+    const QString& Manager(int index) const { return index == 1 ? manager1_ : manager2_; }
+    void SetManager(int index, const QString& name) { (index == 1 ? manager1_ : manager2_) = name; }
+
+    QString GetDueDate() const { return dueDateText_; }
+    bool SetDueDate(const QString& newDueDate);
+
+    // --- structure
+    Risk* Parent() const { return parent_; }
+    QString ParentKey() const { return parent_ ? parent_->Key_ : QString(); }
+    const std::vector<std::unique_ptr<Risk>>& Subrisks() const { return subrisks_; }
+    int SubriskCount() const { return int(subrisks_.size()); }
+    bool HasSubrisks() const { return !subrisks_.empty(); }
+    Risk* SubriskAt(int position) const { return subrisks_[size_t(position)].get(); } // from 0
+
+    Risk& AddSubrisk(std::unique_ptr<Risk> risk);
+    Risk& InsertSubrisk(int position, std::unique_ptr<Risk> risk);
+    // Detaches the subrisk at `position` (from 0) with its subtree.
+    std::unique_ptr<Risk> TakeSubrisk(int position);
+    // Detaches every subrisk at once (in order), each with its subtree.
+    std::vector<std::unique_ptr<Risk>> TakeAllSubrisks();
+    // Removes the direct subrisk with that key and its subtree, logging each removed risk
+    // deepest first. False when no direct subrisk has that key.
+    bool RemoveSubrisk(const QString& key, ActivityLog* log);
+    // Position (from 0) of the direct subrisk with that key, or -1.
+    int PositionOfSubrisk(const QString& key) const;
+    // Moves a subrisk to another position among its siblings (positions from 0).
+    void MoveSubrisk(int from, int to);
+
+    Risk* FindSubrisk(const QString& name) const;
+    Risk* GetSubrisk(int index) const; // from 1, none when out of range
+    int GetIndex(int& parentSubrisks) const;
+    QString MakeNodeName() const;
+    QString FullName() const;
+    QString Path(const QString& ancestorKey) const;
+    QString MakeSubrisksList() const;
+    double CountSubriskTree() const;
+
+    std::unique_ptr<Risk> Clone(KeyCounter& keys) const;
+    void CopyBasicPropertiesTo(Risk& target) const;
+    void CopyReferencesFrom(const QList<Reference>& references);
+
+    // --- evaluation (recomputed on every call)
+    double CalculateRisk() const;
+    double CalculateContributoryRisk() const;
+    int WeightPercentage() const;
+    double CalculateBudget() const;
+    double CalculateActual() const;
+    double CalculateAmountLeft() const;
+    bool IsOverdue(QDate today) const;
+    bool DueOnOrBefore(const QString& comparisonDate) const;
+
+    // The index of the tree this risk belongs to (none for a detached tree).
+    RiskIndex* Index() const { return index_; }
+    void AttachIndex(RiskIndex* index); // registers this risk and its subtree
+
+private:
+    void DetachIndex();
+
+    QString Key_;
+    QString dueDateText_;
+    QString manager1_;
+    QString manager2_;
+};
+
+// Depth-first walks without recursion, so a tree nested arbitrarily deep cannot exhaust the stack.
+template <typename RiskType, typename Visit>
+void WalkPreOrder(RiskType& top, Visit visit)
+{
+    std::vector<std::pair<RiskType*, int>> pending{{&top, 0}};
+    while (!pending.empty()) {
+        auto [risk, depth] = pending.back();
+        pending.pop_back();
+        visit(*risk, depth);
+        const auto& children = risk->Subrisks();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.emplace_back(it->get(), depth + 1);
+    }
+}
+
+inline void ForEachPreOrder(const Risk& top, const std::function<void(const Risk&, int depth)>& visit)
+{
+    WalkPreOrder(top, visit);
+}
+inline void ForEachPreOrderMutable(Risk& top, const std::function<void(Risk&)>& visit)
+{
+    WalkPreOrder(top, [&visit](Risk& risk, int) { visit(risk); });
+}
+void ForEachPostOrder(const Risk& top, const std::function<void(const Risk&)>& visit);
+
+// Depth-first, pre-order search by exact key.
+Risk* FindRiskByKey(const QString& key, const Risk& start);
+
+// A risk's value from its subrisks' values and weights (the rule of CalculateRisk).
+double CombineRiskValue(double weightedSum, double weightSum);
+bool IsOverdueFor(const Risk& risk, double riskValue, QDate today);
+
+} // namespace qrv

@@ -1,0 +1,118 @@
+#include "ProfileLoader.h"
+
+#include "app/ActivityLog.h"
+#include "model/Profile.h"
+#include "util/Files.h"
+#include "util/TextRoutines.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <new>
+
+namespace qrv {
+
+namespace {
+
+QString OpenFailure(int number, const QString& path, const QString& description)
+{
+    return QStringLiteral("Error %1: Could not open file '").arg(number) + path + QStringLiteral("'.") + LineBreak +
+           description;
+}
+
+QString CheckReadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return OpenFailure(53, path, QStringLiteral("File not found"));
+    if (info.isDir())
+        return OpenFailure(75, path, QStringLiteral("Path/File access error: the path is a folder"));
+    if (info.size() > MaximumProfileFileSize)
+        return OpenFailure(7, path, QStringLiteral("The file is too large to be a risk profile"));
+    return {};
+}
+
+void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
+{
+    // As removing each subrisk in turn: every removed risk is logged, deepest first.
+    for (const auto& removed : target.TakeAllSubrisks()) {
+        if (log) {
+            ForEachPostOrder(*removed, [log](const Risk& risk) {
+                log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name + u'\'');
+            });
+        }
+    }
+    if (parsed.ParsedRisk) {
+        for (auto& subrisk : parsed.ParsedRisk->TakeAllSubrisks())
+            target.AddSubrisk(std::move(subrisk));
+    }
+}
+
+} // namespace
+
+QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env)
+{
+    const bool isImport = importTarget != nullptr;
+    try {
+        if (const QString error = CheckReadable(path); !error.isEmpty())
+            return error;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return OpenFailure(70, path, file.errorString());
+        // Mapped rather than copied: a large profile is read straight from the page cache.
+        QByteArray copy;
+        QByteArrayView bytes;
+        if (const qint64 size = file.size(); size > 0) {
+            if (const uchar* mapped = file.map(0, size)) {
+                bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
+            } else {
+                copy = file.readAll();
+                if (file.error() != QFileDevice::NoError)
+                    return OpenFailure(57, path, file.errorString());
+                bytes = copy;
+            }
+        }
+        ReaderContext context;
+        context.IsImport = isImport;
+        context.AppPath = env.AppPath;
+        context.NamesAndValuesOnly = env.NamesAndValuesOnly;
+        ParseResult parsed;
+        if (env.NamesAndValuesOnly) {
+            // Only names are decoded here: read as UTF-8 first and check the whole file only
+            // when a name held a byte that another encoding would read differently.
+            const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
+            parsed = ParseProfile(bytes.sliced(bom), profile, context, env.Progress);
+            if (context.DecodedHighBytes && !IsValidUtf8(bytes.data() + bom, bytes.size() - bom)) {
+                context.Encoding = TextEncoding::Windows1252;
+                parsed = ParseProfile(bytes, profile, context, env.Progress);
+            }
+        } else {
+            const DetectedEncoding detected = DetectEncoding(bytes);
+            context.Encoding = detected.encoding;
+            parsed = ParseProfile(bytes.sliced(detected.bomLength), profile, context, env.Progress);
+        }
+        if (env.Progress)
+            env.Progress(1, 0, parsed.RiskTotal);
+        if (!parsed.Error.isEmpty())
+            return QStringLiteral("Error: ") + parsed.Error;
+
+        if (isImport) {
+            ReplaceSubrisks(*importTarget, parsed, env.Log);
+            profile.SetModified();
+        } else {
+            Risk& root = profile.RootRisk();
+            profile.RenameRootRisk(FileNameOfPath(path));
+            if (parsed.ParsedRisk)
+                parsed.ParsedRisk->CopyBasicPropertiesTo(root);
+            ReplaceSubrisks(root, parsed, nullptr);
+            profile.ClearModified();
+        }
+        if (env.Progress)
+            env.Progress(1, parsed.RiskTotal, parsed.RiskTotal);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Error: Out of memory while reading '") + path + u'\'';
+    }
+}
+
+} // namespace qrv

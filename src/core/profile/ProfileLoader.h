@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ProfileReader.h"
+
+#include <QString>
+
+namespace qrv {
+
+class ActivityLog;
+class Profile;
+class Risk;
+
+struct LoadEnvironment {
+    QString AppPath;            // base of "[QRV_STARUP_DIRECTORY]" file references
+    ActivityLog* Log = nullptr; // receives the removals of an import
+    ProgressCallback Progress;  // optional
+    bool NamesAndValuesOnly = false; // see ReaderContext
+};
+
+// Reads a profile file into the open profile.
+// Opening (importTarget none): the caller has started a fresh profile; the top risk is named
+// after the file and takes the properties of the file's top risk, the staff block fills the
+// staff file, and the profile is left unmodified.
+// Importing: the subrisks of `importTarget` are replaced by those of the file's top risk; staff,
+// managers and the top risk's own properties in the file are ignored; the profile is modified.
+// Returns the empty text, or the complete message to show; on failure the tree is unchanged.
+QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env);
+
+// Larger files are refused rather than exhausting memory.
+constexpr qint64 MaximumProfileFileSize = qint64(1) << 30;
+
+} // namespace qrv

@@ -1,0 +1,506 @@
+#include "ProfileReader.h"
+
+#include "model/Employee.h"
+#include "model/Profile.h"
+#include "util/NumberText.h"
+#include "util/TextRoutines.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace qrv {
+
+namespace {
+
+const QString kStartupDirectoryMarker = QStringLiteral("[QRV_STARUP_DIRECTORY]");
+constexpr QByteArrayView kEmptyPiece = "@@@@";
+
+qsizetype SkipBlanks(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return i;
+}
+
+QString Decode(QByteArrayView bytes, TextEncoding encoding)
+{
+    return DecodeBytes(bytes.data(), bytes.size(), encoding);
+}
+
+QString DecodeNoting(QByteArrayView bytes, const ReaderContext& context)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            context.DecodedHighBytes = true;
+            break;
+        }
+    }
+    return Decode(bytes, context.Encoding);
+}
+
+enum class RiskKey {
+    Unknown,
+    Nature,
+    Weight,
+    Is100PerCentRisk,
+    TolerableRisk,
+    ReferenceURL,
+    ReferenceFile,
+    RiskManagementNotes,
+    BudgetValue,
+    BudgetText,
+    ActualValue,
+    ActualText,
+    DueDate,
+    Manager1,
+    Manager2
+};
+
+bool KeyIs(QByteArrayView key, std::string_view name)
+{
+    return key.size() == qsizetype(name.size()) && std::memcmp(key.data(), name.data(), name.size()) == 0;
+}
+
+// Called for every line of a file: the length and the first letter narrow the choice to one or
+// two candidates before any comparison.
+RiskKey ClassifyRiskKey(QByteArrayView key)
+{
+    if (key.isEmpty())
+        return RiskKey::Unknown;
+    switch (key.size()) {
+    case 6:
+        if (KeyIs(key, "Nature"))
+            return RiskKey::Nature;
+        if (KeyIs(key, "Weight"))
+            return RiskKey::Weight;
+        break;
+    case 7:
+        if (KeyIs(key, "DueDate"))
+            return RiskKey::DueDate;
+        break;
+    case 8:
+        if (KeyIs(key, "Manager1"))
+            return RiskKey::Manager1;
+        if (KeyIs(key, "Manager2"))
+            return RiskKey::Manager2;
+        break;
+    case 10:
+        if (KeyIs(key, "BudgetText"))
+            return RiskKey::BudgetText;
+        if (KeyIs(key, "ActualText"))
+            return RiskKey::ActualText;
+        break;
+    case 11:
+        if (KeyIs(key, "BudgetValue"))
+            return RiskKey::BudgetValue;
+        if (KeyIs(key, "ActualValue"))
+            return RiskKey::ActualValue;
+        break;
+    case 12:
+        if (KeyIs(key, "ReferenceURL"))
+            return RiskKey::ReferenceURL;
+        break;
+    case 13:
+        if (KeyIs(key, "TolerableRisk"))
+            return RiskKey::TolerableRisk;
+        if (KeyIs(key, "ReferenceFile"))
+            return RiskKey::ReferenceFile;
+        break;
+    case 16:
+        if (KeyIs(key, "Is100PerCentRisk"))
+            return RiskKey::Is100PerCentRisk;
+        break;
+    case 19:
+        if (KeyIs(key, "RiskManagementNotes"))
+            return RiskKey::RiskManagementNotes;
+        break;
+    default:
+        break;
+    }
+    return RiskKey::Unknown;
+}
+
+// Throttles progress reports to the steps of the two bars.
+class Progress {
+public:
+    explicit Progress(const ProgressCallback* callback) : callback_(callback && *callback ? callback : nullptr) {}
+    bool Active() const { return callback_ != nullptr; }
+    void Update(int bar, qint64 position, qint64 total) const
+    {
+        if (!callback_)
+            return;
+        const qint64 step = bar == 0 ? 200 : 10;
+        if (position % step == 0 || position == total)
+            (*callback_)(bar, position, total);
+    }
+
+private:
+    const ProgressCallback* callback_;
+};
+
+// Hands out the lines of a file one at a time, in the same way as ForEachFileLine.
+class LineReader {
+public:
+    LineReader(QByteArrayView bytes, const Progress& progress, qint64 total)
+        : begin_(bytes.data()), end_(bytes.data() + bytes.size()), next_(begin_),
+          crlf_(bytes.indexOf(QByteArrayView("\r\n")) >= 0), progress_(progress), total_(total)
+    {
+    }
+
+    bool Next(QByteArrayView& line)
+    {
+        if (next_ >= end_)
+            return false;
+        const char* start = next_;
+        if (crlf_) {
+            const char* p = start;
+            while (true) {
+                p = static_cast<const char*>(std::memchr(p, '\r', size_t(end_ - p)));
+                if (!p) {
+                    line = QByteArrayView(start, end_ - start);
+                    next_ = end_;
+                    break;
+                }
+                if (p + 1 < end_ && p[1] == '\n') {
+                    line = QByteArrayView(start, p - start);
+                    next_ = p + 2;
+                    break;
+                }
+                ++p; // a lone CR belongs to the line
+            }
+        } else {
+            const char* p = start;
+            while (p < end_ && *p != '\r' && *p != '\n')
+                ++p;
+            line = QByteArrayView(start, p - start);
+            next_ = p < end_ ? p + 1 : p;
+        }
+        ++number_;
+        progress_.Update(0, number_, total_);
+        return true;
+    }
+    qint64 LineNumber() const { return number_; }
+
+private:
+    const char* begin_;
+    const char* end_;
+    const char* next_;
+    bool crlf_;
+    const Progress& progress_;
+    qint64 total_;
+    qint64 number_ = 0;
+};
+
+QString ReadEmployeeDefinitions(LineReader& reader, Profile& profile, const ReaderContext& context)
+{
+    Employee scratch;
+    Employee* current = nullptr;
+    QByteArrayView line;
+    while (reader.Next(line)) {
+        if (IsIgnorableLine(line))
+            continue;
+        if (!current) {
+            if (FirstNonBlankIs(line, '}'))
+                return {};
+            const QByteArrayView name = MatchPropertyValue(line, "Employee");
+            if (!name.isEmpty()) {
+                if (context.IsImport || context.NamesAndValuesOnly) {
+                    // Imports leave the staff file alone: the employee is read into a scratch record.
+                    scratch = Employee();
+                    current = &scratch;
+                } else {
+                    current = &profile.CreateEmployee(Decode(name, context.Encoding));
+                }
+            }
+        } else if (FirstNonBlankIs(line, '}')) {
+            current = nullptr;
+        } else if (!context.IsImport && !context.NamesAndValuesOnly) {
+            ApplyEmployeeProperty(line, *current, context.Encoding);
+        }
+    }
+    return QStringLiteral("The risk profile could not be opened due to an unexpected end of file");
+}
+
+QString OverflowMessage(qint64 lineNumber, QByteArrayView key, QByteArrayView value, const QString& limit,
+                        TextEncoding encoding)
+{
+    QString message = QStringLiteral("Overflow");
+    if (lineNumber > 0)
+        message += QStringLiteral(" in line %1").arg(lineNumber);
+    return message + QStringLiteral(": the %1 '%2' %3")
+                         .arg(QString::fromLatin1(key), Decode(value.first(std::min<qsizetype>(64, value.size())), encoding), limit);
+}
+
+bool ReadInt16(QByteArrayView key, QByteArrayView value, qint64 lineNumber, TextEncoding encoding,
+               std::int16_t& result, QString* error)
+{
+    const std::optional<std::int16_t> number = ToInt16(LeadingNumber(value.data(), value.size()));
+    if (!number) {
+        if (error)
+            *error = OverflowMessage(lineNumber, key, value,
+                                     QStringLiteral("is not a whole number from -32768 to 32767"), encoding);
+        return false;
+    }
+    result = *number;
+    return true;
+}
+
+bool ReadDouble(QByteArrayView key, QByteArrayView value, qint64 lineNumber, TextEncoding encoding,
+                double& result, QString* error)
+{
+    const double number = LeadingNumber(value.data(), value.size());
+    if (!std::isfinite(number)) {
+        if (error)
+            *error = OverflowMessage(lineNumber, key, value, QStringLiteral("is too large"), encoding);
+        return false;
+    }
+    result = number;
+    return true;
+}
+
+QString AppendTextPiece(const QString& text, QByteArrayView piece, TextEncoding encoding)
+{
+    if (piece == kEmptyPiece)
+        return text.isEmpty() ? QString() : text + NewLine;
+    if (text.isEmpty())
+        return Decode(piece, encoding);
+    return text + NewLine + Decode(piece, encoding);
+}
+
+} // namespace
+
+bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const ReaderContext& context,
+                            qint64 lineNumber, QString* error);
+
+PropertyLine SplitPropertyLine(QByteArrayView line)
+{
+    PropertyLine result;
+    const qsizetype start = SkipBlanks(line);
+    const qsizetype equals = line.indexOf('=', start);
+    if (equals < 0)
+        return result;
+    result.Key = line.sliced(start, equals - start);
+    result.Value = line.sliced(equals + 1);
+    return result;
+}
+
+QByteArrayView MatchPropertyValue(QByteArrayView line, QByteArrayView key)
+{
+    const QByteArrayView rest = line.sliced(SkipBlanks(line));
+    if (rest.size() > key.size() && rest.first(key.size()).compare(key, Qt::CaseInsensitive) == 0 &&
+        rest[key.size()] == '=')
+        return rest.sliced(key.size() + 1);
+    return {};
+}
+
+bool FirstNonBlankIs(QByteArrayView line, char character)
+{
+    const qsizetype i = SkipBlanks(line);
+    return i < line.size() && line[i] == character;
+}
+
+bool IsIgnorableLine(QByteArrayView line)
+{
+    if (!line.isEmpty() && line[0] == '#')
+        return true;
+    return SkipBlanks(line) == line.size();
+}
+
+QString AppendTextLine(const QString& text, const QString& piece)
+{
+    const QString added = piece == u"@@@@" ? QString() : piece;
+    if (text.isEmpty())
+        return added;
+    return text + NewLine + added;
+}
+
+bool ApplyRiskProperty(QByteArrayView line, Risk& risk, const ReaderContext& context, qint64 lineNumber,
+                       QString* error)
+{
+    return ApplySplitRiskProperty(SplitPropertyLine(line), risk, context, lineNumber, error);
+}
+
+bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const ReaderContext& context,
+                            qint64 lineNumber, QString* error)
+{
+    const QByteArrayView value = property.Value;
+    if (value.isEmpty())
+        return false;
+    const TextEncoding encoding = context.Encoding;
+    const RiskKey key = ClassifyRiskKey(property.Key);
+    if (context.NamesAndValuesOnly && key != RiskKey::Weight && key != RiskKey::Is100PerCentRisk &&
+        key != RiskKey::TolerableRisk && key != RiskKey::BudgetValue && key != RiskKey::ActualValue)
+        return key != RiskKey::Unknown;
+    switch (key) {
+    case RiskKey::Nature:
+        risk.Nature = AppendTextPiece(risk.Nature, value, encoding);
+        break;
+    case RiskKey::Weight: {
+        std::int16_t weight = 0;
+        if (ReadInt16(property.Key, value, lineNumber, encoding, weight, error))
+            risk.Weight = weight;
+        break;
+    }
+    case RiskKey::Is100PerCentRisk:
+        risk.Is100PerCentRisk = value.size() == 4 && (value[0] | 0x20) == 't' && (value[1] | 0x20) == 'r' &&
+                                (value[2] | 0x20) == 'u' && (value[3] | 0x20) == 'e';
+        break;
+    case RiskKey::TolerableRisk: {
+        std::int16_t tolerable = 0;
+        if (ReadInt16(property.Key, value, lineNumber, encoding, tolerable, error))
+            risk.SetTolerableRisk(tolerable);
+        break;
+    }
+    case RiskKey::ReferenceURL:
+    case RiskKey::ReferenceFile:
+        risk.References.append(MakeReference(key == RiskKey::ReferenceURL,
+                                             Decode(value, encoding), context.AppPath));
+        break;
+    case RiskKey::RiskManagementNotes:
+        risk.RiskManagementNotes = AppendTextPiece(risk.RiskManagementNotes, value, encoding);
+        break;
+    case RiskKey::BudgetValue:
+        ReadDouble(property.Key, value, lineNumber, encoding, risk.BudgetValue, error);
+        break;
+    case RiskKey::BudgetText:
+        risk.BudgetText = AppendTextPiece(risk.BudgetText, value, encoding);
+        break;
+    case RiskKey::ActualValue:
+        ReadDouble(property.Key, value, lineNumber, encoding, risk.ActualValue, error);
+        break;
+    case RiskKey::ActualText:
+        risk.ActualText = AppendTextPiece(risk.ActualText, value, encoding);
+        break;
+    case RiskKey::DueDate:
+        risk.SetDueDate(Decode(value, encoding));
+        break;
+    case RiskKey::Manager1:
+    case RiskKey::Manager2:
+        if (!context.IsImport)
+            risk.SetManager(key == RiskKey::Manager1 ? 1 : 2, Decode(value, encoding));
+        break;
+    case RiskKey::Unknown:
+        return false;
+    }
+    return true;
+}
+
+void ApplyEmployeeProperty(QByteArrayView line, Employee& employee, TextEncoding encoding)
+{
+    if (const QByteArrayView value = MatchPropertyValue(line, "Title"); !value.isEmpty())
+        employee.Title = Decode(value, encoding);
+    else if (const QByteArrayView value = MatchPropertyValue(line, "Telephone"); !value.isEmpty())
+        employee.Telephone = Decode(value, encoding);
+    else if (const QByteArrayView value = MatchPropertyValue(line, "Department"); !value.isEmpty())
+        employee.Department = Decode(value, encoding);
+    else if (const QByteArrayView value = MatchPropertyValue(line, "Notes"); !value.isEmpty())
+        employee.Notes = AppendTextPiece(employee.Notes, value, encoding);
+}
+
+Reference MakeReference(bool isURL, const QString& text, const QString& appPath)
+{
+    Reference reference;
+    reference.IsURL = isURL;
+    reference.Name = text;
+    if (!isURL && text.startsWith(kStartupDirectoryMarker)) {
+        QString rest = text.mid(kStartupDirectoryMarker.size());
+        rest.replace(u'\\', u'/');
+        reference.Name = appPath + rest;
+    }
+    return reference;
+}
+
+void ForEachFileLine(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& line)
+{
+    const Progress none(nullptr);
+    LineReader reader(bytes, none, 0);
+    QByteArrayView current;
+    while (reader.Next(current)) {
+        if (!line(current))
+            return;
+    }
+}
+
+qint64 CountFileLines(QByteArrayView bytes)
+{
+    qint64 count = 0;
+    ForEachFileLine(bytes, [&count](QByteArrayView) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderContext& context,
+                         const ProgressCallback& progressCallback)
+{
+    ParseResult result;
+    const Progress progress(&progressCallback);
+    result.LineTotal = progress.Active() ? CountFileLines(bytes) : 0;
+    LineReader reader(bytes, progress, result.LineTotal);
+
+    Risk top(QStringLiteral("IMPORT_ROOT"), QString());
+    std::vector<Risk*> stack;
+    Risk* current = &top;
+    QByteArrayView line;
+    while (reader.Next(line)) {
+        // One look at the line decides its class: ignorable, closing brace or property line.
+        const qsizetype start = SkipBlanks(line);
+        if (start == line.size() || line[0] == '#')
+            continue;
+        if (line[start] == '}') {
+            // No key of the format starts with "}", so such a line always closes a block.
+            if (stack.empty()) {
+                result.Error = QStringLiteral("Error: Too many closing braces in file");
+                return result;
+            }
+            if (stack.size() == 1)
+                break; // the first top-level block has ended; nothing after it is read
+            current = stack.back();
+            stack.pop_back();
+            continue;
+        }
+        const char* found = static_cast<const char*>(std::memchr(line.data() + start, '=', size_t(line.size() - start)));
+        if (!found)
+            continue; // an opening brace or other text without "="
+        const qsizetype equals = found - line.data();
+        PropertyLine property;
+        property.Key = line.sliced(start, equals - start);
+        property.Value = line.sliced(equals + 1);
+        if (KeyIs(property.Key, "Risk") && !property.Value.isEmpty()) {
+            stack.push_back(current);
+            current = &current->AddSubrisk(
+                std::make_unique<Risk>(profile.MakeNewKey(), DecodeNoting(property.Value, context)));
+            ++result.RiskTotal;
+            continue;
+        }
+        if (KeyIs(property.Key, "EmployeeDefinitions")) {
+            result.Error = ReadEmployeeDefinitions(reader, profile, context);
+            if (!result.Error.isEmpty())
+                return result;
+            continue; // the line itself is no risk property
+        }
+        QString error;
+        ApplySplitRiskProperty(property, *current, context, reader.LineNumber(), &error);
+        if (!error.isEmpty()) {
+            result.Error = error;
+            return result;
+        }
+    }
+    if (top.HasSubrisks())
+        result.ParsedRisk = top.TakeSubrisk(0);
+    return result;
+}
+
+ParseResult ParseProfileText(const QString& text, Profile& profile, bool isImport, const QString& appPath)
+{
+    const QByteArray bytes = text.toUtf8();
+    ReaderContext context;
+    context.IsImport = isImport;
+    context.AppPath = appPath;
+    return ParseProfile(bytes, profile, context);
+}
+
+} // namespace qrv

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/Reference.h"
+#include "util/TextCodec.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace qrv {
+
+class Profile;
+class Risk;
+struct Employee;
+
+// Progress of a load: bar 0 counts lines read (step 200), bar 1 tree entries built (step 10).
+// Called only when a bar has moved by a step or reached its total.
+using ProgressCallback = std::function<void(int bar, qint64 position, qint64 total)>;
+
+struct ParseResult {
+    QString Error;                    // empty on success; the caller puts "Error: " in front
+    std::unique_ptr<Risk> ParsedRisk; // the file's first top-level risk block, or none
+    qint64 LineTotal = 0;
+    qint64 RiskTotal = 0;
+};
+
+// How the lines of one file are read.
+struct ReaderContext {
+    TextEncoding Encoding = TextEncoding::Utf8;
+    bool IsImport = false;
+    QString AppPath; // base of "[QRV_STARUP_DIRECTORY]" file references
+    // Read only what the tree's names and values need: texts, dates, managers, references and
+    // staff details are passed over. The file is checked exactly as in a full read, so such a
+    // read fails exactly when a full one would (used to list large profiles fast).
+    bool NamesAndValuesOnly = false;
+    // Set by the reader when a text it decoded held a byte above 127: only then can the
+    // choice of encoding change the result.
+    mutable bool DecodedHighBytes = false;
+};
+
+// Reads a profile file's bytes (after any byte-order mark) into a detached tree. When not
+// importing, the staff block fills the profile's staff file; when importing, staff and manager
+// lines are read and dropped. The file is read byte by byte so that large profiles load fast;
+// only the texts that are kept are decoded.
+ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderContext& context,
+                         const ProgressCallback& progress = {});
+// The same for a text held in memory.
+ParseResult ParseProfileText(const QString& text, Profile& profile, bool isImport, const QString& appPath);
+
+// Line helpers of the format. Keys are ASCII, so lines are examined as bytes.
+struct PropertyLine {
+    QByteArrayView Key;
+    QByteArrayView Value;
+};
+// Key: after leading blanks up to the first "=" (not trimmed); value: the rest of the line.
+PropertyLine SplitPropertyLine(QByteArrayView line);
+// The value when the line's key equals `key` in any capitals, else an empty view.
+QByteArrayView MatchPropertyValue(QByteArrayView line, QByteArrayView key);
+bool FirstNonBlankIs(QByteArrayView line, char character);
+bool IsIgnorableLine(QByteArrayView line);
+// Appends one line of a multi-line text; the piece "@@@@" stands for an empty line.
+QString AppendTextLine(const QString& text, const QString& piece);
+
+// Applies one property line to a risk. True when the key is one of the risk's keys and the
+// value is not empty. A number that does not fit (a 16-bit whole number for a weight or a
+// tolerable risk) sets `error`, naming the line.
+bool ApplyRiskProperty(QByteArrayView line, Risk& risk, const ReaderContext& context, qint64 lineNumber,
+                       QString* error);
+void ApplyEmployeeProperty(QByteArrayView line, Employee& employee, TextEncoding encoding);
+
+// A reference as stored in a file: a file reference starting with "[QRV_STARUP_DIRECTORY]" is
+// placed in the program's folder.
+Reference MakeReference(bool isURL, const QString& text, const QString& appPath);
+
+// Calls `line` for each line of a file. A file that uses CR LF anywhere is split at CR LF only,
+// so a lone CR or LF inside a text survives; other files are split at LF or CR. Stops early
+// when `line` returns false.
+void ForEachFileLine(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& line);
+qint64 CountFileLines(QByteArrayView bytes);
+
+} // namespace qrv

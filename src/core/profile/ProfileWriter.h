@@ -1,0 +1,29 @@
+#pragma once
+
+#include "report/PropertyFlags.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qrv {
+
+class ActivityLog;
+class Clock;
+class Profile;
+class Risk;
+
+// The text of a profile file for `risk` and its subtree. A full save (the whole profile) writes
+// the staff file and the managers and every property; an exported branch writes the properties
+// chosen in `flags`, and never staff or managers. Header line 5 names the profile's own file.
+QString MakeProfileText(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
+                        const QDateTime& updatedAt);
+
+// Writes the file atomically (a failed write keeps the old file) and logs the export. Returns the
+// empty text, or the complete message to show.
+QString WriteProfileFile(const QString& path, const Profile& profile, const Risk& risk, bool fullSave,
+                         const PropertyFlags& flags, const Clock& clock, ActivityLog* log);
+
+// One multi-line text as repeated key=piece lines, an empty piece as "@@@@".
+void WriteTextProperty(QString& out, QStringView indentation, QStringView key, QStringView text);
+
+} // namespace qrv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace qrv {
+
+// Profiles and reports are read as UTF-8 when their bytes are valid UTF-8 (a byte-order mark is
+// skipped), otherwise as Windows-1252. They are written as Windows-1252 when every character
+// fits, else as UTF-8 with a byte-order mark, so no character is ever lost.
+enum class TextEncoding { Utf8, Windows1252 };
+
+struct DetectedEncoding {
+    TextEncoding encoding = TextEncoding::Utf8;
+    qsizetype bomLength = 0;
+};
+
+bool IsValidUtf8(const char* data, qsizetype size);
+DetectedEncoding DetectEncoding(QByteArrayView bytes);
+QString DecodeBytes(const char* data, qsizetype size, TextEncoding encoding);
+QString DecodeText(const QByteArray& bytes);
+QByteArray EncodeText(const QString& text);
+
+} // namespace qrv
