@@ -1,10 +1,310 @@
+#include "app/ActivityLog.h"
+#include "app/AppSettings.h"
+#include "app/IniFile.h"
+#include "app/PasswordHash.h"
+#include "app/RecentFiles.h"
+
 #include <QtTest>
+
+using namespace qrv;
+
+namespace {
+
+QString ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+void Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
-    void placeholder() { QVERIFY(true); }
+    void iniReadsIgnoringCaseAndKeepsOtherLines();
+    void iniValueIsCutAt1023Characters();
+    void missingSettingsFileKeepsEveryDefault();
+    void loadRules_data();
+    void loadRules();
+    void trainingModeSetsStartupTraining();
+    void saveWritesEveryKeyInOrderAndEmptyRecentSlots();
+    void saveKeepsMasterPasswordAndRoundTrips();
+    void settingsPathFollowsXdgConfigHome();
+    void recentFilesPromoteIgnoringCase();
+    void recentFilesDisplayText();
+    void samplesThenSettingsGiveSavedOrderFirst();
+    void noSamplesAndEmptySettingsGiveEmptyList();
+    void logFramesSessions();
+    void logThatCannotOpenWarnsAndStaysSilent();
+    void passwordHashIsOneWayAndIgnoresCase();
 };
+
+void TestSettings::iniReadsIgnoringCaseAndKeepsOtherLines()
+{
+    IniFile ini = IniFile::FromText(QStringLiteral("; comment\n[Other]\nAutosave=99\n\n[settings]\n autosave = 7 \n"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("Autosave")), QStringLiteral("7"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("AUTOSAVE")), QStringLiteral("99"));
+    QVERIFY(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("Missing")).isEmpty());
+
+    ini.WriteString(QStringLiteral("Settings"), QStringLiteral("Autosave"), QStringLiteral("3"));
+    ini.WriteString(QStringLiteral("Settings"), QStringLiteral("WebBrowser"), QStringLiteral("/usr/bin/firefox"));
+    ini.WriteString(QStringLiteral("New"), QStringLiteral("Key"), QStringLiteral("v"));
+    QCOMPARE(ini.ToText(), QStringLiteral("; comment\n[Other]\nAutosave=99\n\n[settings]\nAutosave=3\n"
+                                          "WebBrowser=/usr/bin/firefox\n[New]\nKey=v\n"));
+}
+
+void TestSettings::iniValueIsCutAt1023Characters()
+{
+    IniFile ini;
+    ini.WriteString(QStringLiteral("Settings"), QStringLiteral("WebBrowser"), QString(2000, u'x'));
+    QCOMPARE(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("WebBrowser")).size(), 1023);
+}
+
+void TestSettings::missingSettingsFileKeepsEveryDefault()
+{
+    QTemporaryDir folder;
+    AppSettings settings;
+    LoadSettingsFile(settings, folder.filePath(QStringLiteral("none/quorvane.ini")));
+    const AppSettings defaults;
+    QCOMPARE(settings.ConfirmOnExit, true);
+    QCOMPARE(settings.AutoSelect, false);
+    QCOMPARE(settings.AutosaveMinutes, 5);
+    QCOMPARE(settings.WebBrowserPath, defaults.WebBrowserPath);
+    QCOMPARE(settings.CurrencySymbol, QStringLiteral("£"));
+    QVERIFY(settings.EncryptedPassword.isEmpty());
+    QVERIFY(settings.RecentFilesList.Files().isEmpty());
+}
+
+void TestSettings::loadRules_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("yes is not true") << "ConfirmOnExit" << "yes" << "ConfirmOnExit" << "false";
+    QTest::newRow("true in any capitals") << "AutoSelect" << "tRuE" << "AutoSelect" << "true";
+    QTest::newRow("empty value keeps default") << "ConfirmOnDeleteRisk" << "" << "ConfirmOnDeleteRisk" << "true";
+    QTest::newRow("autosave negative is off") << "Autosave" << "-3" << "Autosave" << "0";
+    QTest::newRow("autosave half to even down") << "Autosave" << "2.5" << "Autosave" << "2";
+    QTest::newRow("autosave half to even up") << "Autosave" << "3.5" << "Autosave" << "4";
+    QTest::newRow("autosave not a number") << "Autosave" << "abc" << "Autosave" << "0";
+    QTest::newRow("autosave beyond 16 bits") << "Autosave" << "100000" << "Autosave" << "32767";
+    QTest::newRow("currency out of range") << "CurrencyIndex" << "9" << "Currency" << "1 £";
+    QTest::newRow("currency third") << "CurrencyIndex" << "3" << "Currency" << "3 USD";
+    QTest::newRow("currency rounded") << "CurrencyIndex" << "6.5" << "Currency" << "6 Fr";
+    QTest::newRow("currency zero") << "CurrencyIndex" << "0" << "Currency" << "1 £";
+    QTest::newRow("browser") << "WebBrowser" << "/opt/browser" << "WebBrowser" << "/opt/browser";
+    QTest::newRow("view subrisks off") << "ViewSubrisks" << "False" << "ViewSubrisks" << "false";
+}
+
+void TestSettings::loadRules()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    AppSettings settings;
+    LoadSettings(settings, IniFile::FromText(QStringLiteral("[Settings]\n") + key + u'=' + value + u'\n'));
+    auto text = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    QString actual;
+    if (field == u"ConfirmOnExit")
+        actual = text(settings.ConfirmOnExit);
+    else if (field == u"AutoSelect")
+        actual = text(settings.AutoSelect);
+    else if (field == u"ConfirmOnDeleteRisk")
+        actual = text(settings.ConfirmOnDeleteRisk);
+    else if (field == u"Autosave")
+        actual = QString::number(settings.AutosaveMinutes);
+    else if (field == u"Currency")
+        actual = QString::number(settings.CurrencyIndex) + u' ' + settings.CurrencySymbol;
+    else if (field == u"WebBrowser")
+        actual = settings.WebBrowserPath;
+    else if (field == u"ViewSubrisks")
+        actual = text(settings.ViewSubrisks);
+    QCOMPARE(actual, expected);
+}
+
+void TestSettings::trainingModeSetsStartupTraining()
+{
+    AppSettings settings;
+    LoadSettings(settings, IniFile::FromText(QStringLiteral("[Settings]\nTrainingMode=False\n")));
+    QCOMPARE(settings.TrainingMode, false);
+    QCOMPARE(settings.TrainingAtStartup, false);
+}
+
+void TestSettings::saveWritesEveryKeyInOrderAndEmptyRecentSlots()
+{
+    AppSettings settings;
+    for (int i = 4; i >= 1; --i)
+        settings.RecentFilesList.AddFile(QStringLiteral("/data/p%1.qrv").arg(i));
+    settings.EncryptedPassword = QStringLiteral("$argon2id$stored");
+    IniFile ini;
+    SaveSettings(settings, ini);
+    QCOMPARE(ini.ToText(), QStringLiteral("[Settings]\n"
+                                          "ConfirmOnExit=True\n"
+                                          "ConfirmOnDeleteRisk=True\n"
+                                          "ConfirmOnDeleteEmployee=True\n"
+                                          "AutoSelect=False\n"
+                                          "Autosave=5\n"
+                                          "WebBrowser=/usr/bin/xdg-open\n"
+                                          "TrainingMode=True\n"
+                                          "EncryptedPassword=$argon2id$stored\n"
+                                          "ShowOverview=True\n"
+                                          "ViewSubrisks=True\n"
+                                          "CurrencyIndex=1\n"
+                                          "RecentFile1=/data/p1.qrv\n"
+                                          "RecentFile2=/data/p2.qrv\n"
+                                          "RecentFile3=/data/p3.qrv\n"
+                                          "RecentFile4=/data/p4.qrv\n"
+                                          "RecentFile5=\n"
+                                          "RecentFile6=\n"
+                                          "RecentFile7=\n"
+                                          "RecentFile8=\n"
+                                          "RecentFile9=\n"));
+}
+
+void TestSettings::saveKeepsMasterPasswordAndRoundTrips()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("config/quorvane.ini"));
+    Touch(path);
+    QVERIFY(WriteIniString(path, SettingsSection, QStringLiteral("MasterPassword"), QStringLiteral("$argon2id$m")));
+
+    AppSettings settings;
+    settings.AutoSelect = true;
+    settings.AutosaveMinutes = 0;
+    settings.SetCurrencyIndex(7);
+    for (int i = 12; i >= 1; --i)
+        settings.RecentFilesList.AddFile(QStringLiteral("/data/p%1.qrv").arg(i));
+    QVERIFY(SaveSettingsFile(settings, path));
+
+    AppSettings loaded;
+    LoadSettingsFile(loaded, path);
+    QCOMPARE(loaded.AutoSelect, true);
+    QCOMPARE(loaded.AutosaveMinutes, 0);
+    QCOMPARE(loaded.CurrencySymbol, QStringLiteral("Euro"));
+    QCOMPARE(loaded.MasterPassword, QStringLiteral("$argon2id$m"));
+    QCOMPARE(loaded.RecentFilesList.Files().size(), 9); // only nine are kept
+    QCOMPARE(loaded.RecentFilesList.GetFile(1), QStringLiteral("/data/p1.qrv"));
+    QCOMPARE(loaded.RecentFilesList.GetFile(9), QStringLiteral("/data/p9.qrv"));
+}
+
+void TestSettings::settingsPathFollowsXdgConfigHome()
+{
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/qrv-config");
+    QCOMPARE(SettingsFilePath(), QStringLiteral("/tmp/qrv-config/quorvane.ini"));
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(SettingsFilePath(), QDir::homePath() + QStringLiteral("/.config/quorvane.ini"));
+    if (!old.isEmpty())
+        qputenv("XDG_CONFIG_HOME", old);
+}
+
+void TestSettings::recentFilesPromoteIgnoringCase()
+{
+    RecentFiles list;
+    list.AddFile(QStringLiteral("/a/One.qrv"));
+    list.AddFile(QStringLiteral("/a/Two.qrv"));
+    list.AddFile(QStringLiteral("/a/Three.qrv"));
+    list.AddFile(QStringLiteral("/A/ONE.QRV"));
+    QCOMPARE(list.Files(), (QStringList{QStringLiteral("/a/One.qrv"), QStringLiteral("/a/Three.qrv"),
+                                        QStringLiteral("/a/Two.qrv")}));
+    QCOMPARE(list.FindFile(QStringLiteral("/a/two.QRV")), 3);
+    QCOMPARE(list.FindFile(QStringLiteral("/a/four.qrv")), 0);
+    QVERIFY(list.GetFile(4).isEmpty());
+    QCOMPARE(list.FilesToUse(), 3);
+}
+
+void TestSettings::recentFilesDisplayText()
+{
+    RecentFiles list;
+    list.SetStartupDirectory(QStringLiteral("/opt/Quorvane"));
+    QCOMPARE(list.DisplayText(QStringLiteral("/opt/quorvane/risk profiles/Corporate.qrv")),
+             QStringLiteral("Corporate.qrv"));
+    QCOMPARE(list.DisplayText(QStringLiteral("/home/jo/Corporate.qrv")), QStringLiteral("/home/jo/Corporate.qrv"));
+    QCOMPARE(list.DisplayText(QStringLiteral("/opt/Quorvane/Corporate.qrv")),
+             QStringLiteral("/opt/Quorvane/Corporate.qrv"));
+}
+
+void TestSettings::samplesThenSettingsGiveSavedOrderFirst()
+{
+    QTemporaryDir folder;
+    const QString samples = folder.path() + QStringLiteral("/Risk Profiles/");
+    for (const QString& name : {QStringLiteral("QRV Test Script"), QStringLiteral("Suppliers"), QStringLiteral("Corporate")})
+        Touch(samples + name + QStringLiteral(".qrv"));
+
+    AppSettings settings;
+    RegisterSampleProfiles(settings.RecentFilesList, folder.path());
+    QCOMPARE(settings.RecentFilesList.Files(),
+             (QStringList{samples + QStringLiteral("Corporate.qrv"), samples + QStringLiteral("Suppliers.qrv"),
+                          samples + QStringLiteral("QRV Test Script.qrv")}));
+
+    const QString ini = QStringLiteral("[Settings]\nRecentFile1=/home/jo/Mine.qrv\nRecentFile2=") + samples +
+                        QStringLiteral("suppliers.qrv\n");
+    LoadSettings(settings, IniFile::FromText(ini));
+    QCOMPARE(settings.RecentFilesList.Files(),
+             (QStringList{QStringLiteral("/home/jo/Mine.qrv"), samples + QStringLiteral("Suppliers.qrv"),
+                          samples + QStringLiteral("Corporate.qrv"), samples + QStringLiteral("QRV Test Script.qrv")}));
+    QCOMPARE(settings.RecentFilesList.DisplayText(samples + QStringLiteral("Corporate.qrv")),
+             QStringLiteral("Corporate.qrv"));
+}
+
+void TestSettings::noSamplesAndEmptySettingsGiveEmptyList()
+{
+    QTemporaryDir folder;
+    AppSettings settings;
+    RegisterSampleProfiles(settings.RecentFilesList, folder.path());
+    LoadSettings(settings, IniFile());
+    QVERIFY(settings.RecentFilesList.Files().isEmpty());
+}
+
+void TestSettings::logFramesSessions()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.log"));
+    for (int session = 0; session < 2; ++session) {
+        ActivityLog log;
+        QVERIFY(log.OpenLog(path).isEmpty());
+        log.LogActivity(QStringLiteral("Employee 'Jane Doe' created"));
+        log.LogActivity(QStringLiteral("Session finished"));
+        log.LogActivity(QString());
+    }
+    QCOMPARE(ReadAll(path), QStringLiteral("Session started\r\nEmployee 'Jane Doe' created\r\nSession finished\r\n\r\n"
+                                           "Session started\r\nEmployee 'Jane Doe' created\r\nSession finished\r\n\r\n"));
+}
+
+void TestSettings::logThatCannotOpenWarnsAndStaysSilent()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("missing/quorvane.log"));
+    ActivityLog log;
+    QCOMPARE(log.OpenLog(path), QStringLiteral("Warning: The logfile '") + path +
+                                    QStringLiteral("' could not be opened. Operations in this session will not be logged"));
+    QVERIFY(!log.IsOpen());
+    log.LogActivity(QStringLiteral("nothing happens"));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSettings::passwordHashIsOneWayAndIgnoresCase()
+{
+    const QString hash = HashPassword(QStringLiteral("Secret7"));
+    QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(!hash.contains(QStringLiteral("SECRET7"), Qt::CaseInsensitive));
+    QVERIFY(VerifyPassword(hash, QStringLiteral("secret7")));
+    QVERIFY(VerifyPassword(hash, QStringLiteral("SECRET7")));
+    QVERIFY(!VerifyPassword(hash, QStringLiteral("Secret8")));
+    QVERIFY(!VerifyPassword(QString(), QStringLiteral("Secret7")));
+    QVERIFY(HashPassword(QStringLiteral("Secret7")) != hash); // salted
+}
 
 QTEST_GUILESS_MAIN(TestSettings)
 #include "TestSettings.moc"
