@@ -1,5 +1,6 @@
 #include "ProfileReader.h"
 
+#include "LineScanner.h"
 #include "model/Employee.h"
 #include "model/Profile.h"
 #include "util/NumberText.h"
@@ -140,67 +141,54 @@ private:
     const ProgressCallback* callback_;
 };
 
-// Hands out the lines of a file one at a time, in the same way as ForEachFileLine.
+// The non-ignorable lines of a file with the progress of the line bar.
 class LineReader {
 public:
     LineReader(QByteArrayView bytes, const Progress& progress, qint64 total)
-        : begin_(bytes.data()), end_(bytes.data() + bytes.size()), next_(begin_),
-          crlf_(bytes.indexOf(QByteArrayView("\r\n")) >= 0), progress_(progress), total_(total)
+        : scanner_(bytes), progress_(progress), total_(total)
     {
     }
 
-    bool Next(QByteArrayView& line)
+    bool Next(ScannedLine& line)
     {
-        if (next_ >= end_)
+        if (!scanner_.Next(line)) {
+            Report(scanner_.LinesSeen());
             return false;
-        const char* start = next_;
-        if (crlf_) {
-            const char* p = start;
-            while (true) {
-                p = static_cast<const char*>(std::memchr(p, '\r', size_t(end_ - p)));
-                if (!p) {
-                    line = QByteArrayView(start, end_ - start);
-                    next_ = end_;
-                    break;
-                }
-                if (p + 1 < end_ && p[1] == '\n') {
-                    line = QByteArrayView(start, p - start);
-                    next_ = p + 2;
-                    break;
-                }
-                ++p; // a lone CR belongs to the line
-            }
-        } else {
-            const char* p = start;
-            while (p < end_ && *p != '\r' && *p != '\n')
-                ++p;
-            line = QByteArrayView(start, p - start);
-            next_ = p < end_ ? p + 1 : p;
         }
-        ++number_;
-        progress_.Update(0, number_, total_);
+        number_ = line.Number;
+        Report(number_);
         return true;
     }
     qint64 LineNumber() const { return number_; }
 
 private:
-    const char* begin_;
-    const char* end_;
-    const char* next_;
-    bool crlf_;
+    // Ignorable lines are skipped unseen, so a step of the bar may be passed over rather than hit.
+    void Report(qint64 number)
+    {
+        if (!progress_.Active())
+            return;
+        constexpr qint64 kStep = 200;
+        if (number / kStep > reported_ / kStep)
+            progress_.Update(0, number / kStep * kStep, total_);
+        if (number == total_ && reported_ != total_)
+            progress_.Update(0, total_, total_);
+        reported_ = number;
+    }
+
+    LineScanner scanner_;
     const Progress& progress_;
     qint64 total_;
     qint64 number_ = 0;
+    qint64 reported_ = 0;
 };
 
 QString ReadEmployeeDefinitions(LineReader& reader, Profile& profile, const ReaderContext& context)
 {
     Employee scratch;
     Employee* current = nullptr;
-    QByteArrayView line;
-    while (reader.Next(line)) {
-        if (IsIgnorableLine(line))
-            continue;
+    ScannedLine scanned;
+    while (reader.Next(scanned)) {
+        const QByteArrayView line = scanned.Line;
         if (!current) {
             if (FirstNonBlankIs(line, '}'))
                 return {};
@@ -414,10 +402,9 @@ Reference MakeReference(bool isURL, const QString& text, const QString& appPath)
 
 void ForEachFileLine(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& line)
 {
-    const Progress none(nullptr);
-    LineReader reader(bytes, none, 0);
+    LineSplitter splitter(bytes);
     QByteArrayView current;
-    while (reader.Next(current)) {
+    while (splitter.Next(current)) {
         if (!line(current))
             return;
     }
@@ -425,11 +412,11 @@ void ForEachFileLine(QByteArrayView bytes, const std::function<bool(QByteArrayVi
 
 qint64 CountFileLines(QByteArrayView bytes)
 {
+    LineSplitter splitter(bytes);
+    QByteArrayView line;
     qint64 count = 0;
-    ForEachFileLine(bytes, [&count](QByteArrayView) {
+    while (splitter.Next(line))
         ++count;
-        return true;
-    });
     return count;
 }
 
@@ -444,12 +431,10 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
     Risk top(QStringLiteral("IMPORT_ROOT"), QString());
     std::vector<Risk*> stack;
     Risk* current = &top;
-    QByteArrayView line;
-    while (reader.Next(line)) {
-        // One look at the line decides its class: ignorable, closing brace or property line.
-        const qsizetype start = SkipBlanks(line);
-        if (start == line.size() || line[0] == '#')
-            continue;
+    ScannedLine scanned;
+    while (reader.Next(scanned)) {
+        const QByteArrayView line = scanned.Line;
+        const qsizetype start = scanned.Start;
         if (line[start] == '}') {
             // No key of the format starts with "}", so such a line always closes a block.
             if (stack.empty()) {
@@ -462,10 +447,9 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
             stack.pop_back();
             continue;
         }
-        const char* found = static_cast<const char*>(std::memchr(line.data() + start, '=', size_t(line.size() - start)));
-        if (!found)
+        const qsizetype equals = scanned.Equals;
+        if (equals < 0)
             continue; // an opening brace or other text without "="
-        const qsizetype equals = found - line.data();
         PropertyLine property;
         property.Key = line.sliced(start, equals - start);
         property.Value = line.sliced(equals + 1);
