@@ -79,10 +79,13 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
         ParseResult parsed;
         if (env.NamesAndValuesOnly) {
             // Only names are decoded here: read as UTF-8 first and check the whole file only
-            // when a name held a byte that another encoding would read differently.
+            // when a name held a byte that another encoding would read differently. A full read
+            // keeps a byte-order mark in front of bytes that are not UTF-8, and quotes values in
+            // its messages, so a mark or a failure needs the check as well.
             const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
             parsed = ParseProfile(bytes.sliced(bom), profile, context, env.Progress);
-            if (context.DecodedHighBytes && !IsValidUtf8(bytes.data() + bom, bytes.size() - bom)) {
+            if ((context.DecodedHighBytes || bom > 0 || !parsed.Error.isEmpty()) &&
+                !IsValidUtf8(bytes.data() + bom, bytes.size() - bom)) {
                 context.Encoding = TextEncoding::Windows1252;
                 parsed = ParseProfile(bytes, profile, context, env.Progress);
             }

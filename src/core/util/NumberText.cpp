@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <string>
 
 namespace qrv {
@@ -79,7 +80,9 @@ double ReadLeadingNumber(qsizetype size, CharAt at)
         if (expDigit)
             digits += exponent;
     }
-    return std::strtod(digits.c_str(), nullptr);
+    // The application object adopts the user's locale, whose decimal point may be a comma.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(digits.c_str(), nullptr, cLocale);
 }
 
 } // namespace

@@ -121,12 +121,17 @@ QByteArray EncodeText(const QString& text)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    bool anyHigh = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = UnicodeToWindows1252(in[i]);
         if (b < 0)
             return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
         out[i] = char(b);
+        anyHigh = anyHigh || b >= 0x80;
     }
+    // Bytes that also read as UTF-8 (such as "\xC3\xA9") would come back as other characters.
+    if (anyHigh && IsValidUtf8(bytes.constData(), bytes.size()))
+        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     return bytes;
 }
 
