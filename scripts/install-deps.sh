@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs; does nothing when they are present.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
           libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/ActivityLog.h"
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "model/Profile.h"
+#include "util/Clock.h"
+#include "util/Dates.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace qrv {
+
+class UserPrompts;
+
+// The state of one run of the desktop program, owned in one place and handed to the windows:
+// the open profile, the settings, the log, the selection and the internal clipboard.
+class AppContext {
+public:
+    AppContext(UserPrompts& prompts, const Clock& clock) : prompts(prompts), clock(clock) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    UserPrompts& prompts;
+    const Clock& clock;
+    Profile profile;
+    AppSettings settings;
+    ActivityLog log;
+    AppPaths paths;
+
+    Risk* SelectedRisk = nullptr;
+    // A detached copy of one branch ("QRV Clipboard"), or none.
+    std::unique_ptr<Risk> ClipboardRisk;
+    QStringList RecentImportList;
+
+    // Today's date as dd/mm/yyyy, for notes and report headings.
+    QString TodayText() const { return FormatDate(clock.Today()); }
+    bool IsSelectedRiskKey(const QString& key) const { return SelectedRisk && SelectedRisk->Key() == key; }
+    void LogActivity(const QString& text) { log.LogActivity(text); }
+};
+
+} // namespace qrv

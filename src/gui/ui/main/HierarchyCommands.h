@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+namespace qrv {
+
+class AppContext;
+class Risk;
+class frmMain;
+
+// The commands of the "Risk" and "Order" menus that change the shape of the tree: add, rename,
+// delete, copy, cut, paste and move, with the internal clipboard.
+class HierarchyCommands : public QObject {
+    Q_OBJECT
+public:
+    HierarchyCommands(frmMain& window, AppContext& app);
+
+    void ShowEditRiskDialog(bool adding, bool showReferences);
+    void AddNewSubrisk(const Risk& filled);
+    void RenameSelectedRisk();
+    void DeleteSelectedRisk(bool silent);
+    void CopySelectedRisk();
+    void CutSelectedRisk();
+    // Inserts a fresh copy of the clipboard branch under the selected risk: as its last subrisk,
+    // or next to `sibling` (before it or after it).
+    void PasteClipboardRisk(bool asLastChild, Risk* sibling, bool before);
+    void MoveSelectedRisk(bool down);
+    void ClearClipboard();
+
+private:
+    frmMain& window_;
+    AppContext& app_;
+};
+
+} // namespace qrv

@@ -1,0 +1,174 @@
+#include "RiskTreeModel.h"
+
+#include "model/Profile.h"
+
+#include <algorithm>
+
+namespace qrv {
+
+RiskTreeModel::RiskTreeModel(Profile& profile, QObject* parent) : QAbstractItemModel(parent), profile_(profile) {}
+
+namespace {
+
+int PositionAmongSiblings(const Risk& risk)
+{
+    int siblings = 0;
+    const int index = risk.GetIndex(siblings);
+    return index < 0 ? 0 : index - 1;
+}
+
+} // namespace
+
+QModelIndex RiskTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row == 0 ? createIndex(0, 0, &profile_.RootRisk()) : QModelIndex();
+    const Risk* risk = RiskAt(parent);
+    if (!risk || row >= risk->SubriskCount())
+        return {};
+    return createIndex(row, 0, risk->SubriskAt(row));
+}
+
+QModelIndex RiskTreeModel::parent(const QModelIndex& child) const
+{
+    const Risk* risk = RiskAt(child);
+    if (!risk || !risk->Parent())
+        return {};
+    return IndexOf(risk->Parent());
+}
+
+int RiskTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return 1;
+    if (parent.column() != 0)
+        return 0;
+    const Risk* risk = RiskAt(parent);
+    return risk ? risk->SubriskCount() : 0;
+}
+
+int RiskTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant RiskTreeModel::data(const QModelIndex& index, int role) const
+{
+    const Risk* risk = RiskAt(index);
+    if (!risk)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return NodeText(*risk);
+    return {};
+}
+
+Risk* RiskTreeModel::RiskAt(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Risk*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex RiskTreeModel::IndexOf(const Risk* risk) const
+{
+    if (!risk)
+        return {};
+    if (!risk->Parent())
+        return risk == &profile_.RootRisk() ? createIndex(0, 0, const_cast<Risk*>(risk)) : QModelIndex();
+    return createIndex(PositionAmongSiblings(*risk), 0, const_cast<Risk*>(risk));
+}
+
+double RiskTreeModel::RiskValue(const Risk& risk) const
+{
+    const auto it = values_.constFind(&risk);
+    if (it != values_.constEnd())
+        return *it;
+    const double value = risk.CalculateRisk();
+    values_.insert(&risk, value);
+    return value;
+}
+
+QString RiskTreeModel::NodeText(const Risk& risk) const
+{
+    return risk.Name + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
+}
+
+void RiskTreeModel::ResetProfile()
+{
+    beginResetModel();
+    values_.clear();
+    endResetModel();
+}
+
+void RiskTreeModel::ForgetValues(const Risk& risk)
+{
+    for (const Risk* each = &risk; each; each = each->Parent())
+        values_.remove(each);
+}
+
+Risk& RiskTreeModel::InsertRisk(Risk& parent, int position, std::unique_ptr<Risk> risk)
+{
+    position = std::clamp(position, 0, parent.SubriskCount());
+    beginInsertRows(IndexOf(&parent), position, position);
+    Risk& added = parent.InsertSubrisk(position, std::move(risk));
+    endInsertRows();
+    RefreshRiskPath(parent);
+    return added;
+}
+
+std::unique_ptr<Risk> RiskTreeModel::TakeRisk(Risk& risk)
+{
+    Risk* parent = risk.Parent();
+    if (!parent)
+        return nullptr;
+    const int position = PositionAmongSiblings(risk);
+    // Values of the branch die with it; stale pointers must not be found again.
+    ForEachPreOrder(risk, [this](const Risk& each, int) { values_.remove(&each); });
+    beginRemoveRows(IndexOf(parent), position, position);
+    std::unique_ptr<Risk> taken = parent->TakeSubrisk(position);
+    endRemoveRows();
+    RefreshRiskPath(*parent);
+    return taken;
+}
+
+bool RiskTreeModel::RemoveRisk(Risk& risk, ActivityLog* log)
+{
+    Risk* parent = risk.Parent();
+    if (!parent)
+        return false;
+    const int position = PositionAmongSiblings(risk);
+    ForEachPreOrder(risk, [this](const Risk& each, int) { values_.remove(&each); });
+    beginRemoveRows(IndexOf(parent), position, position);
+    const bool removed = parent->RemoveSubrisk(risk.Key(), log);
+    endRemoveRows();
+    RefreshRiskPath(*parent);
+    return removed;
+}
+
+void RiskTreeModel::MoveRisk(Risk& parent, int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= parent.SubriskCount() || to >= parent.SubriskCount())
+        return;
+    const QModelIndex parentIndex = IndexOf(&parent);
+    // Qt counts the destination before the move: one further down when moving down.
+    beginMoveRows(parentIndex, from, from, parentIndex, to > from ? to + 1 : to);
+    parent.MoveSubrisk(from, to);
+    endMoveRows();
+}
+
+void RiskTreeModel::RefreshRiskPath(const Risk& risk)
+{
+    ForgetValues(risk);
+    for (const Risk* each = &risk; each; each = each->Parent()) {
+        const QModelIndex index = IndexOf(each);
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+}
+
+void RiskTreeModel::RefreshRiskText(const Risk& risk)
+{
+    const QModelIndex index = IndexOf(&risk);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+} // namespace qrv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+
+#include <memory>
+
+namespace qrv {
+
+class ActivityLog;
+class Profile;
+class Risk;
+
+// The risk tree as the main window's tree view sees it: one top-level row for the top risk,
+// each risk's subrisks as its children in display order, each row's text the risk's tree text
+// ("Suppliers, Risk 50%"). Texts are computed when the view asks for a row; risk values are
+// kept until a change on the risk's path to the top makes them stale.
+class RiskTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit RiskTreeModel(Profile& profile, QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    Risk* RiskAt(const QModelIndex& index) const;
+    QModelIndex IndexOf(const Risk* risk) const;
+    // The risk's tree text, from the values kept by the model.
+    QString NodeText(const Risk& risk) const;
+    double RiskValue(const Risk& risk) const;
+
+    // After a new or opened profile: every row is built again.
+    void ResetProfile();
+    // Structural changes, each announced to the view.
+    Risk& InsertRisk(Risk& parent, int position, std::unique_ptr<Risk> risk);
+    bool RemoveRisk(Risk& risk, ActivityLog* log);
+    std::unique_ptr<Risk> TakeRisk(Risk& risk);
+    void MoveRisk(Risk& parent, int from, int to);
+    // The texts of the risk and every ancestor are recomputed (after a change of a weight, an
+    // elimination, a tolerable level or the structure).
+    void RefreshRiskPath(const Risk& risk);
+    // Only the risk's own text changed (a new name).
+    void RefreshRiskText(const Risk& risk);
+
+private:
+    void ForgetValues(const Risk& risk);
+
+    Profile& profile_;
+    mutable QHash<const Risk*, double> values_;
+};
+
+} // namespace qrv

@@ -1,0 +1,508 @@
+#include "frmMain.h"
+
+#include "HierarchyCommands.h"
+#include "RiskDetailsPanel.h"
+#include "RiskTreeModel.h"
+#include "SubriskTabs.h"
+#include "app/AppContext.h"
+#include "util/Twips.h"
+#include "util/UserPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace qrv {
+
+namespace {
+
+// Design tops and sizes of the main containers (twips).
+constexpr int kRightColumnWidth = 3495;
+constexpr int kEditButtonTop = 1920;
+constexpr int kDetailsTabTop = 2400;
+constexpr int kMinimumWidth = 5800;
+constexpr int kMinimumHeight = 2870;
+constexpr int kMinimumDetailsHeight = 4400;
+
+QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    resize(Px(8295), Px(7200));
+    setMinimumSize(Px(kMinimumWidth), Px(kMinimumHeight));
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+
+    statusBar()->setObjectName(QStringLiteral("sbMain"));
+    statusBar()->setSizeGripEnabled(true);
+    statusText_ = new QLabel(QStringLiteral("Welcome"), this);
+    statusText_->setObjectName(QStringLiteral("sbMainText"));
+    statusDate_ = new QLabel(FormatDate(app_.clock.Today()), this);
+    statusDate_->setObjectName(QStringLiteral("sbMainDate"));
+    statusBar()->addWidget(statusText_, 1);
+    statusBar()->addPermanentWidget(statusDate_);
+
+    CreateTree();
+    panel_ = new RiskDetailsPanel(*this, app_);
+    tabs_ = new SubriskTabs(*this, app_);
+    commands_ = new HierarchyCommands(*this, app_);
+    CreateMenus();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::CreateTree()
+{
+    frameRisks_ = new QGroupBox(QStringLiteral("Risk Hierarchy"), client_);
+    frameRisks_->setObjectName(QStringLiteral("frameRisks"));
+    PlaceTwips(frameRisks_, 120, 0, 3375, 2535);
+
+    model_ = new RiskTreeModel(app_.profile, this);
+    tvRisks_ = new QTreeView(frameRisks_);
+    tvRisks_->setObjectName(QStringLiteral("tvRisks"));
+    tvRisks_->setModel(model_);
+    tvRisks_->setHeaderHidden(true);
+    tvRisks_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvRisks_->setUniformRowHeights(true);
+    tvRisks_->setExpandsOnDoubleClick(true);
+    tvRisks_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvRisks_->header()->setStretchLastSection(false);
+    tvRisks_->setContextMenuPolicy(Qt::NoContextMenu);
+    tvRisks_->setMouseTracking(true);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    tvRisks_->setFont(font);
+    PlaceTwips(tvRisks_, 120, 240, 3015, 2055);
+    tvRisks_->installEventFilter(this);
+    tvRisks_->viewport()->installEventFilter(this);
+
+    connect(tvRisks_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        SelectRiskNode(model_->RiskAt(index), true);
+    });
+    connect(tvRisks_, &QTreeView::collapsed, this, &frmMain::OnTreeCollapsed);
+    connect(tvRisks_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnCurrentChanged(current); });
+}
+
+void frmMain::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    AddAction(file, "mnuFileOpen", QStringLiteral("&Open Risk Profile..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddAction(file, "mnuFileNew", QStringLiteral("&New Risk Profile"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    file->addSeparator();
+    AddAction(file, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddAction(file, "mnuFileSaveAs", QStringLiteral("Save &As..."));
+    file->addSeparator();
+    QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    mnuRisk_ = menuBar()->addMenu(QStringLiteral("&Risk"));
+    mnuRisk_->setObjectName(QStringLiteral("mnuRisk"));
+    HierarchyCommands* commands = commands_;
+    connect(AddAction(mnuRisk_, "mnuRiskEdit", QStringLiteral("&Edit Risk Properties..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, [commands] { commands->ShowEditRiskDialog(false, false); });
+    connect(AddAction(mnuRisk_, "mnuRiskAdd", QStringLiteral("&Add Subrisk..."), QKeySequence(Qt::CTRL | Qt::Key_A)),
+            &QAction::triggered, this, [commands] { commands->ShowEditRiskDialog(true, false); });
+    connect(AddAction(mnuRisk_, "mnuRiskRename", QStringLiteral("Rena&me..."), QKeySequence(Qt::CTRL | Qt::Key_M)),
+            &QAction::triggered, this, [commands] { commands->RenameSelectedRisk(); });
+    mnuRisk_->addSeparator();
+    connect(AddAction(mnuRisk_, "mnuRiskCopy", QStringLiteral("&Copy to Clipboard")), &QAction::triggered, this,
+            [commands] { commands->CopySelectedRisk(); });
+    connect(AddAction(mnuRisk_, "mnuRiskCut", QStringLiteral("Cu&t to Clipboard")), &QAction::triggered, this,
+            [commands] { commands->CutSelectedRisk(); });
+    QAction* paste = AddAction(mnuRisk_, "mnuRiskPaste", QStringLiteral("&Paste from Clipboard"));
+    paste->setEnabled(false);
+    connect(paste, &QAction::triggered, this, [commands] { commands->PasteClipboardRisk(true, nullptr, false); });
+    connect(AddAction(mnuRisk_, "mnuRiskDelete", QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_D)),
+            &QAction::triggered, this, [commands] { commands->DeleteSelectedRisk(false); });
+    mnuRisk_->addSeparator();
+    AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile..."));
+    AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile..."));
+    mnuRisk_->addSeparator();
+    connect(AddAction(mnuRisk_, "mnuRiskShowSubrisks", QStringLiteral("&Show Subrisks")), &QAction::triggered, this,
+            &frmMain::ShowSubrisksOfSelected);
+    AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report..."));
+    AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information..."));
+
+    QMenu* order = menuBar()->addMenu(QStringLiteral("&Order"));
+    order->setObjectName(QStringLiteral("mnuOrder"));
+    connect(AddAction(order, "mnuOrderUp", QStringLiteral("Move Risk &Up"), QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, [commands] { commands->MoveSelectedRisk(false); });
+    connect(AddAction(order, "mnuOrderDown", QStringLiteral("Move Risk &Down"), QKeySequence(Qt::Key_F6)),
+            &QAction::triggered, this, [commands] { commands->MoveSelectedRisk(true); });
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    AddAction(tools, "mnuToolsPassword", QStringLiteral("Set &Password..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File..."));
+    tools->addSeparator();
+    AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options..."));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    AddAction(help, "mnuHelpAbout", QStringLiteral("&About..."));
+    AddAction(help, "mnuHelpOverview", QStringLiteral("&Overview..."));
+    help->addSeparator();
+    QAction* training = AddAction(help, "mnuHelpTraining", QStringLiteral("Enter &Training Mode..."),
+                                  QKeySequence(Qt::Key_F1));
+    training->setCheckable(true);
+}
+
+QAction* frmMain::Action(const char* objectName) const
+{
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+void frmMain::Initialise()
+{
+    AllowResizing = true;
+    setWindowTitle(QStringLiteral("Quorvane"));
+    frameRisks_->move(Px(80), frameRisks_->y());
+    tvRisks_->move(Px(80), Px(180));
+    tabs_->Initialise();
+    panel_->Initialise();
+    tabs_->FireTabSubrisksClick();
+    model_->ResetProfile();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (AllowResizing)
+        FireResize();
+}
+
+void frmMain::FireResize()
+{
+    if (isMinimized())
+        return;
+    if (frameGeometry().width() < Px(kMinimumWidth)) {
+        resize(Px(kMinimumWidth), height());
+        return;
+    }
+    if (frameGeometry().height() < Px(kMinimumHeight)) {
+        resize(width(), Px(kMinimumHeight));
+        return;
+    }
+    QTabWidget* tabSubrisks = tabs_->TabWidget();
+    QWidget* frameRiskDetails = panel_->Frame();
+    QWidget* cmdEdit = panel_->EditButton();
+    QTabWidget* tabRiskDetails = panel_->TabWidget();
+    for (QWidget* widget : {static_cast<QWidget*>(tabRiskDetails), static_cast<QWidget*>(tabSubrisks),
+                            static_cast<QWidget*>(frameRisks_), frameRiskDetails, cmdEdit})
+        widget->hide();
+
+    const int sbHeight = Tw(statusBar()->isVisible() ? statusBar()->height() : 0);
+    const int W = Tw(client_->width());
+    const int H = Tw(client_->height()) + sbHeight; // the status bar lies inside the window's client area
+    const int X = W - kRightColumnWidth - 80;
+    PlaceTwips(frameRiskDetails, X, 0, kRightColumnWidth, Tw(frameRiskDetails->height()));
+    PlaceTwips(cmdEdit, X, kEditButtonTop, Tw(cmdEdit->width()), Tw(cmdEdit->height()));
+    const int L = X - 160;
+    const int A = H - sbHeight - 0 - 160;
+    int frameHeight = A / 2;
+    if (!app_.settings.ViewSubrisks)
+        frameHeight = A + 80;
+    const int left = 80;
+    const int width = L >= 0 ? L : Tw(frameRisks_->width());
+    PlaceTwips(frameRisks_, left, 0, width, frameHeight);
+    PlaceTwips(tabSubrisks, left, A / 2 + 80, width, A / 2);
+    PlaceTwips(tvRisks_, 80, 180, width - 160, frameHeight - 180 - 80);
+
+    const int LW = width - 160;
+    const int LH = A / 2 - tabs_->ListTop() - 80;
+    tabs_->Layout(LW, LH);
+
+    const int D = std::max(kMinimumDetailsHeight, H - kDetailsTabTop - sbHeight - 80);
+    PlaceTwips(tabRiskDetails, X, kDetailsTabTop, kRightColumnWidth, D);
+    panel_->Layout(D, D - kMinimumDetailsHeight);
+    tabs_->InitialiseCharts();
+
+    tabRiskDetails->show();
+    tabSubrisks->setVisible(app_.settings.ViewSubrisks);
+    frameRisks_->show();
+    frameRiskDetails->show();
+    cmdEdit->show();
+}
+
+// ---------------------------------------------------------------- selection
+
+void frmMain::SelectRiskNode(Risk* risk, bool forced)
+{
+    if (forced) {
+        app_.SelectedRisk = nullptr;
+        nodeBeingShown_ = nullptr;
+    }
+    ShowRiskDetails(risk, forced);
+}
+
+void frmMain::ShowRiskDetails(Risk* node, bool forced)
+{
+    if (!node)
+        return;
+    const bool autoSelect = app_.settings.AutoSelect;
+    if (!forced && app_.IsSelectedRiskKey(node->Key()))
+        return;
+    if (!forced && autoSelect && !IsMouseStillOverNode(node))
+        return;
+    if (nodeBeingShown_ && nodeBeingShown_ == node)
+        return;
+    nodeBeingShown_ = node;
+    ShowStatusMessage(QString());
+
+    Risk* risk = app_.profile.GetRiskByKey(node->Key());
+    if (!risk) {
+        app_.prompts.ShowMessage(QStringLiteral("Error: Could not find the risk object with key '") + node->Key() +
+                                 u'\'');
+        return;
+    }
+    if (!forced && autoSelect && !IsMouseStillOverNode(node))
+        return;
+    const int value = int(model_->RiskValue(*risk));
+    const int tolerable = risk->TolerableRisk();
+    const bool isTop = risk == &app_.profile.RootRisk();
+    const bool isLeaf = !risk->HasSubrisks();
+
+    UpdatingPanel = true;
+    UpdateMenuStates(*risk, isTop, isLeaf);
+    panel_->ShowFirstStage(*risk, value, tolerable, isTop, isLeaf);
+    if (!forced && autoSelect && !IsMouseStillOverNode(node)) {
+        UpdatingPanel = false;
+        return;
+    }
+    panel_->ShowSecondStage(*risk, value, tolerable, isTop, isLeaf);
+    UpdatingPanel = false;
+    tabs_->ShowSubrisks(*risk);
+
+    app_.SelectedRisk = risk;
+    const QModelIndex index = model_->IndexOf(risk);
+    if (tvRisks_->currentIndex() != index) {
+        settingCurrent_ = true;
+        tvRisks_->setCurrentIndex(index);
+        settingCurrent_ = false;
+    }
+    nodeBeingShown_ = nullptr;
+}
+
+void frmMain::UpdateMenuStates(const Risk& risk, bool isTop, bool isLeaf)
+{
+    for (const char* name : {"mnuRiskRename", "mnuRiskDelete", "mnuRiskImport", "mnuRiskCut"})
+        Action(name)->setEnabled(!isTop);
+    panel_->EnableRiskValueMenu(isLeaf);
+    QAction* up = Action("mnuOrderUp");
+    QAction* down = Action("mnuOrderDown");
+    up->setEnabled(true);
+    down->setEnabled(true);
+    int siblings = 0;
+    const int position = risk.GetIndex(siblings);
+    if (position == -1) {
+        up->setEnabled(false);
+        down->setEnabled(false);
+    } else {
+        if (position <= 1)
+            up->setEnabled(false);
+        if (position >= siblings)
+            down->setEnabled(false);
+    }
+}
+
+bool frmMain::IsMouseStillOverNode(const Risk* risk)
+{
+    QApplication::processEvents();
+    const Risk* under = RiskUnder(treeMouse_);
+    return !under || !risk || under->Key() == risk->Key();
+}
+
+Risk* frmMain::RiskUnder(QPoint viewportPosition) const
+{
+    return model_->RiskAt(tvRisks_->indexAt(viewportPosition));
+}
+
+void frmMain::AutoselectRisk(QPoint position)
+{
+    Risk* risk = RiskUnder(position);
+    if (!risk)
+        return;
+    QApplication::processEvents();
+    if (!app_.IsSelectedRiskKey(risk->Key()))
+        SelectRiskNode(risk, false);
+}
+
+void frmMain::ShowChildren(Risk* risk)
+{
+    if (risk)
+        ShowChildrenInternal(*risk, true);
+}
+
+void frmMain::ShowChildrenInternal(const Risk& risk, bool expanded)
+{
+    // Only nodes that were ever opened need closing; a closed node hides its whole branch.
+    const QModelIndex index = model_->IndexOf(&risk);
+    tvRisks_->setExpanded(index, expanded);
+    std::vector<const Risk*> pending;
+    for (const auto& child : risk.Subrisks())
+        pending.push_back(child.get());
+    while (!pending.empty()) {
+        const Risk* each = pending.back();
+        pending.pop_back();
+        const QModelIndex childIndex = model_->IndexOf(each);
+        if (!tvRisks_->isExpanded(childIndex))
+            continue;
+        tvRisks_->setExpanded(childIndex, false);
+        for (const auto& child : each->Subrisks())
+            pending.push_back(child.get());
+    }
+}
+
+void frmMain::ShowSubrisksOfSelected()
+{
+    if (app_.SelectedRisk)
+        ShowChildren(app_.SelectedRisk);
+}
+
+void frmMain::SelectRiskFromList(QTreeWidget* list)
+{
+    const QTreeWidgetItem* row = list->currentItem();
+    if (!row)
+        return;
+    Risk* risk = app_.profile.GetRiskByKey(row->data(0, Qt::UserRole).toString());
+    if (!risk)
+        return;
+    tvRisks_->scrollTo(model_->IndexOf(risk));
+    QApplication::processEvents();
+    SelectRiskNode(risk, false);
+    QApplication::processEvents();
+}
+
+void frmMain::ShowPopupMenu(Qt::MouseButton button, QMenu* menu)
+{
+    if (button == Qt::RightButton)
+        menu->exec(QCursor::pos());
+}
+
+void frmMain::OnTreeCollapsed(const QModelIndex& index)
+{
+    // A collapsed branch that held the selection moves the selection to the collapsed node.
+    Risk* collapsed = model_->RiskAt(index);
+    for (const Risk* each = app_.SelectedRisk; each && collapsed; each = each->Parent()) {
+        if (each == collapsed && each != app_.SelectedRisk) {
+            settingCurrent_ = true;
+            tvRisks_->setCurrentIndex(index);
+            settingCurrent_ = false;
+            break;
+        }
+    }
+    SelectRiskNode(model_->RiskAt(tvRisks_->currentIndex()), false);
+}
+
+void frmMain::OnCurrentChanged(const QModelIndex& current)
+{
+    // The keyboard moved the selection: shown as a click would show it.
+    if (settingCurrent_ || mouseInTree_)
+        return;
+    if (Risk* risk = model_->RiskAt(current))
+        SelectRiskNode(risk, true);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvRisks_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            mouseInTree_ = true;
+            StoreMousePosition(mouse->position().toPoint());
+            if (mouse->button() == Qt::RightButton) {
+                Risk* risk = RiskUnder(mouse->position().toPoint());
+                mouseInTree_ = false;
+                if (risk) {
+                    SelectRiskNode(risk, false);
+                    ShowPopupMenu(Qt::RightButton, mnuRisk_);
+                }
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            mouseInTree_ = false; // the press has already moved the current node
+            break;
+        case QEvent::MouseMove: {
+            const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+            StoreMousePosition(position);
+            if (app_.settings.AutoSelect)
+                AutoselectRisk(position);
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == tvRisks_) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true; // Enter does nothing in the tree
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (keyEvent->key() == Qt::Key_Delete && !keyEvent->isAutoRepeat()) {
+                commands_->DeleteSelectedRisk(false);
+                return true;
+            }
+            if (keyEvent->key() == Qt::Key_Asterisk && (keyEvent->modifiers() & Qt::KeypadModifier)) {
+                tvRisks_->scrollTo(tvRisks_->currentIndex());
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- shared display routines
+
+void frmMain::ShowStatusMessage(const QString& text)
+{
+    statusText_->setText(text);
+    statusText_->repaint();
+}
+
+void frmMain::ShowNewProfile()
+{
+    app_.SelectedRisk = nullptr;
+    nodeBeingShown_ = nullptr;
+    model_->ResetProfile();
+    SelectRiskNode(&app_.profile.RootRisk(), true);
+}
+
+void frmMain::RefreshRiskPath(const Risk& risk)
+{
+    model_->RefreshRiskPath(risk);
+    if (risk.Parent())
+        panel_->ShowWeightPercentage(risk);
+    panel_->ShowRiskBars(int(model_->RiskValue(risk)), risk.TolerableRisk());
+}
+
+} // namespace qrv

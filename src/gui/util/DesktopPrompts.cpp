@@ -1,0 +1,110 @@
+#include "DesktopPrompts.h"
+
+#include "InputStringForm.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace qrv {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Quorvane");
+
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+// A message text breaks its lines at a carriage return.
+QString Displayed(const QString& text)
+{
+    QString shown = text;
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+} // namespace
+
+QStringList FileDialogFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        QString description = parts[i];
+        const qsizetype bracket = description.indexOf(u'(');
+        if (bracket >= 0)
+            description = description.left(bracket).trimmed();
+        filters.append(description + QStringLiteral(" (") + patterns + u')');
+    }
+    return filters;
+}
+
+void DesktopPrompts::ShowMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, kTitle, Displayed(text), QMessageBox::Ok, DialogParent());
+    box.exec();
+}
+
+bool DesktopPrompts::AskYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, Displayed(text), QMessageBox::Yes | QMessageBox::No,
+                    DialogParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString DesktopPrompts::InputString(const QString& prompt, const QString& defaultValue)
+{
+    InputStringForm form(prompt, defaultValue, *this, DialogParent());
+    return form.Run();
+}
+
+QString DesktopPrompts::ShowOpenFileDialog(const QString& title, const QString& initialPath, const QString& filter,
+                                           int filterIndex)
+{
+    QFileDialog dialog(DialogParent(), title, initialPath);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QStringList filters = FileDialogFilters(filter);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString DesktopPrompts::ShowSaveFileDialog(const QString& title, const QString& initialPath, const QString& filter,
+                                           int filterIndex)
+{
+    QFileDialog dialog(DialogParent(), title, initialPath);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("qrv"));
+    const QStringList filters = FileDialogFilters(filter);
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+bool DesktopPrompts::OpenDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool DesktopPrompts::StartProgram(const QString& program, const QString& argument)
+{
+    return QProcess::startDetached(program, {argument});
+}
+
+} // namespace qrv

@@ -1,0 +1,121 @@
+#include "WindowRoutines.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace qrv {
+
+void PositionForm(QWidget* window, int mode)
+{
+    if (!window)
+        return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    switch (mode) {
+    case 1:
+        window->move(area.topLeft());
+        break;
+    case 2:
+        window->move(area.right() + 1 - size.width(), area.top());
+        break;
+    case 3:
+        window->move(area.left(), area.bottom() + 1 - size.height());
+        break;
+    case 4:
+        window->move(area.right() + 1 - size.width(), area.bottom() + 1 - size.height());
+        break;
+    case 5:
+        window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+        break;
+    case 6:
+        window->setGeometry(area);
+        break;
+    default:
+        break;
+    }
+}
+
+void SelectAllText(QWidget* textBox)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(textBox))
+        line->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(textBox))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(textBox))
+        rich->selectAll();
+}
+
+namespace {
+
+class SelectAllFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto* widget = static_cast<QWidget*>(watched);
+            // After the mouse press that gave the focus, which would otherwise place the cursor.
+            QTimer::singleShot(0, widget, [widget] { SelectAllText(widget); });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SelectAllOnFocus(QWidget* textBox)
+{
+    textBox->installEventFilter(new SelectAllFilter(textBox));
+}
+
+QString GetListSelection(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
+QString GetListSelection(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void SelectListItem(QComboBox* list, const QString& text)
+{
+    list->setCurrentIndex(list->findText(text, Qt::MatchFixedString)); // -1 clears it
+}
+
+void SelectListItem(QListWidget* list, const QString& text)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().compare(text, Qt::CaseInsensitive) == 0) {
+            list->setCurrentRow(i);
+            return;
+        }
+    }
+    list->setCurrentRow(-1);
+    list->clearSelection();
+}
+
+bool IsChecked(const QAbstractButton* box)
+{
+    return box->isChecked();
+}
+
+void SetChecked(QAbstractButton* box, bool checked)
+{
+    box->setChecked(checked);
+}
+
+} // namespace qrv

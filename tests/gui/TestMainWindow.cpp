@@ -1,0 +1,220 @@
+#include "MainWindowFixture.h"
+#include "ui/main/RiskDetailsPanel.h"
+#include "ui/main/SubriskTabs.h"
+#include "util/Twips.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace qrv;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture_ = std::make_unique<MainWindowFixture>(); }
+    void cleanup() { fixture_.reset(); }
+
+    void menusHoldEveryEntry();
+    void topRiskAloneDisablesStructureCommands();
+    void moveEntriesFollowThePosition_data();
+    void moveEntriesFollowThePosition();
+    void clickSelectsAndKeyboardSelectsToo();
+    void rightButtonSelectsWithoutRedisplay();
+    void enterIsSwallowed();
+    void showSubrisksClosesTheBranchBelow();
+    void collapsingMovesSelectionToCollapsedNode();
+    void layoutKeepsRightColumnAndSharesHeight();
+    void viewSubrisksOffGivesTreeTheWholeHeight();
+    void statusBarShowsWelcomeAndDate();
+
+private:
+    std::unique_ptr<MainWindowFixture> fixture_;
+};
+
+void TestMainWindow::menusHoldEveryEntry()
+{
+    fixture_->Build();
+    const QStringList menus = [&] {
+        QStringList titles;
+        for (QAction* action : fixture_->window->menuBar()->actions())
+            titles.append(action->text());
+        return titles;
+    }();
+    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Risk"), QStringLiteral("&Order"),
+                                 QStringLiteral("&Tools"), QStringLiteral("&Help")}));
+    struct Entry {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+    };
+    const Entry entries[] = {
+        {"mnuFileOpen", "&Open Risk Profile...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mnuFileNew", "&New Risk Profile", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnuFileSaveAs", "Save &As...", {}},
+        {"mnuFileExit", "E&xit", {}},
+        {"mnuRiskEdit", "&Edit Risk Properties...", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"mnuRiskAdd", "&Add Subrisk...", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"mnuRiskRename", "Rena&me...", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"mnuRiskCopy", "&Copy to Clipboard", {}},
+        {"mnuRiskCut", "Cu&t to Clipboard", {}},
+        {"mnuRiskPaste", "&Paste from Clipboard", {}},
+        {"mnuRiskDelete", "&Delete", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"mnuRiskImport", "&Import Risk Profile...", {}},
+        {"mnuRiskExport", "E&xport Risk Profile...", {}},
+        {"mnuRiskShowSubrisks", "&Show Subrisks", {}},
+        {"mnuRiskReport", "&Report...", {}},
+        {"mnuRiskSummary", "S&ummary Information...", {}},
+        {"mnuOrderUp", "Move Risk &Up", QKeySequence(Qt::Key_F5)},
+        {"mnuOrderDown", "Move Risk &Down", QKeySequence(Qt::Key_F6)},
+        {"mnuToolsPassword", "Set &Password...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mnuToolsStaff", "Edit Staff &File...", {}},
+        {"mnuToolsOptions", "&Options...", {}},
+        {"mnuHelpAbout", "&About...", {}},
+        {"mnuHelpOverview", "&Overview...", {}},
+        {"mnuHelpTraining", "Enter &Training Mode...", QKeySequence(Qt::Key_F1)},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = fixture_->Action(entry.name);
+        QVERIFY2(action, entry.name);
+        QCOMPARE(action->text(), QString::fromLatin1(entry.caption));
+        QCOMPARE(action->shortcut(), entry.shortcut);
+    }
+    QVERIFY(!fixture_->Action("mnuRiskPaste")->isEnabled()); // nothing on the clipboard yet
+}
+
+void TestMainWindow::topRiskAloneDisablesStructureCommands()
+{
+    fixture_->Build(false);
+    QCOMPARE(fixture_->app->SelectedRisk, &fixture_->app->profile.RootRisk());
+    for (const char* name : {"mnuRiskRename", "mnuRiskDelete", "mnuRiskImport", "mnuRiskCut", "mnuOrderUp",
+                             "mnuOrderDown"})
+        QVERIFY2(!fixture_->Action(name)->isEnabled(), name);
+    for (const char* name : {"mnuRiskEdit", "mnuRiskAdd", "mnuRiskCopy", "mnuRiskExport"})
+        QVERIFY2(fixture_->Action(name)->isEnabled(), name);
+}
+
+void TestMainWindow::moveEntriesFollowThePosition_data()
+{
+    QTest::addColumn<QString>("risk");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("first") << "A" << false << true;
+    QTest::newRow("middle") << "B" << true << true;
+    QTest::newRow("last") << "C" << true << false;
+    QTest::newRow("top") << "Entity Risks" << false << false;
+}
+
+void TestMainWindow::moveEntriesFollowThePosition()
+{
+    QFETCH(QString, risk);
+    QFETCH(bool, up);
+    QFETCH(bool, down);
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(risk);
+    QCOMPARE(fixture_->app->SelectedRisk, fixture_->Find(risk));
+    QCOMPARE(fixture_->Action("mnuOrderUp")->isEnabled(), up);
+    QCOMPARE(fixture_->Action("mnuOrderDown")->isEnabled(), down);
+    QCOMPARE(fixture_->Action("mnuRiskDelete")->isEnabled(), risk != u"Entity Risks");
+}
+
+void TestMainWindow::clickSelectsAndKeyboardSelectsToo()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("B"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("B"));
+    fixture_->Tree()->setFocus();
+    QTest::keyClick(fixture_->Tree(), Qt::Key_Down);
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("C"));
+    QCOMPARE(fixture_->Tree()->currentIndex(), fixture_->IndexOf(QStringLiteral("C")));
+}
+
+void TestMainWindow::rightButtonSelectsWithoutRedisplay()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    // The popup menu would wait for the user; close it as soon as it opens.
+    QTimer::singleShot(50, [this] { fixture_->window->RiskMenu()->close(); });
+    fixture_->Click(QStringLiteral("C"), Qt::RightButton);
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("C"));
+}
+
+void TestMainWindow::enterIsSwallowed()
+{
+    fixture_->Build();
+    fixture_->Tree()->setFocus();
+    const QModelIndex top = fixture_->IndexOf(QStringLiteral("Entity Risks"));
+    fixture_->Tree()->collapse(top);
+    QTest::keyClick(fixture_->Tree(), Qt::Key_Return);
+    QVERIFY(!fixture_->Tree()->isExpanded(top));
+    QCOMPARE(fixture_->app->SelectedRisk, &fixture_->app->profile.RootRisk());
+}
+
+void TestMainWindow::showSubrisksClosesTheBranchBelow()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("Entity Risks"));
+    fixture_->Action("mnuRiskShowSubrisks")->trigger();
+    QVERIFY(fixture_->Tree()->isExpanded(fixture_->IndexOf(QStringLiteral("Entity Risks"))));
+    QVERIFY(!fixture_->Tree()->isExpanded(fixture_->IndexOf(QStringLiteral("A"))));
+}
+
+void TestMainWindow::collapsingMovesSelectionToCollapsedNode()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("A2"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("A2"));
+    fixture_->Tree()->collapse(fixture_->IndexOf(QStringLiteral("A")));
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("A"));
+}
+
+void TestMainWindow::layoutKeepsRightColumnAndSharesHeight()
+{
+    fixture_->Build();
+    frmMain& window = *fixture_->window;
+    window.resize(900, 640);
+    QApplication::processEvents();
+    auto* details = fixture_->Child<QGroupBox>(QStringLiteral("frameRiskDetails"));
+    auto* tabs = fixture_->Child<QTabWidget>(QStringLiteral("tabRiskDetails"));
+    auto* frame = fixture_->Child<QGroupBox>(QStringLiteral("frameRisks"));
+    auto* analysis = fixture_->Child<QTabWidget>(QStringLiteral("tabSubrisks"));
+    QCOMPARE(details->width(), Px(3495));
+    QCOMPARE(details->x() + details->width(), window.Client()->width() - Px(80));
+    QCOMPARE(tabs->x(), details->x());
+    QCOMPARE(tabs->y(), Px(2400));
+    QVERIFY(tabs->height() >= Px(4400) - 1);
+    QVERIFY(qAbs(frame->height() - analysis->height()) <= 1);
+    QVERIFY(analysis->isVisible());
+    QVERIFY(frame->x() + frame->width() < details->x());
+}
+
+void TestMainWindow::viewSubrisksOffGivesTreeTheWholeHeight()
+{
+    fixture_->Build();
+    fixture_->app->settings.ViewSubrisks = false;
+    fixture_->window->FireResize();
+    auto* frame = fixture_->Child<QGroupBox>(QStringLiteral("frameRisks"));
+    QVERIFY(!fixture_->Child<QTabWidget>(QStringLiteral("tabSubrisks"))->isVisible());
+    const int available = Tw(fixture_->window->Client()->height()) - 160;
+    QVERIFY(qAbs(Tw(frame->height()) - (available + 80)) <= 15);
+}
+
+void TestMainWindow::statusBarShowsWelcomeAndDate()
+{
+    fixture_->Build();
+    QCOMPARE(fixture_->Child<QLabel>(QStringLiteral("sbMainDate"))->text(), QStringLiteral("01/06/1999"));
+    fixture_->window->ShowStatusMessage(QStringLiteral("Risk 'A' has been copied to the QRV Clipboard"));
+    QCOMPARE(fixture_->Child<QLabel>(QStringLiteral("sbMainText"))->text(),
+             QStringLiteral("Risk 'A' has been copied to the QRV Clipboard"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"
