@@ -3,6 +3,7 @@
 #include "model/Profile.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qrv {
 
@@ -80,11 +81,41 @@ QModelIndex RiskTreeModel::IndexOf(const Risk* risk) const
 
 double RiskTreeModel::RiskValue(const Risk& risk) const
 {
-    const auto it = values_.constFind(&risk);
-    if (it != values_.constEnd())
+    if (const auto it = values_.constFind(&risk); it != values_.constEnd())
         return *it;
-    const double value = risk.CalculateRisk();
-    values_.insert(&risk, value);
+    // The same fold as Risk::CalculateRisk, without recursion, stopping at values already known:
+    // after an edit only the path to the top is computed again, each level from its children.
+    struct Frame {
+        const Risk* risk;
+        size_t next;
+        double weighted;
+        double weights;
+    };
+    std::vector<Frame> stack{{&risk, 0, 0.0, 0.0}};
+    double value = 0;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const auto& children = frame.risk->Subrisks();
+        if (frame.next < children.size()) {
+            const Risk* child = children[frame.next++].get();
+            if (const auto it = values_.constFind(child); it != values_.constEnd()) {
+                frame.weighted += *it * child->Weight;
+                frame.weights += child->Weight;
+            } else {
+                stack.push_back({child, 0, 0.0, 0.0});
+            }
+            continue;
+        }
+        const Risk* done = frame.risk;
+        value = done->HasSubrisks() ? CombineRiskValue(frame.weighted, frame.weights)
+                                    : (done->Is100PerCentRisk ? 100.0 : 0.0);
+        values_.insert(done, value);
+        stack.pop_back();
+        if (!stack.empty()) {
+            stack.back().weighted += value * done->Weight;
+            stack.back().weights += done->Weight;
+        }
+    }
     return value;
 }
 
