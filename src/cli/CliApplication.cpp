@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <new>
 #include <optional>
 
 namespace qrv {
@@ -197,14 +198,25 @@ int Show(const Options& options, const QString& appPath, Profile& profile, std::
     // The list shows names and values only; the file is still checked in full.
     LoadProfile(profile, ProfileArgument(options), appPath, !json);
     if (json) {
-        Print(out, MakeProfileJson(profile, profile.CurrentProfileFile, clock.Today()));
+        WriteProfileJson(profile, profile.CurrentProfileFile, clock.Today(),
+                         [out](const QString& piece) { Print(out, piece); });
         return 0;
     }
     const RiskEvaluation evaluation(profile.RootRisk());
+    // Written in pieces: a deeply nested profile makes far more indentation than risks.
+    constexpr qsizetype kFlushAt = qsizetype(1) << 20;
     QString text;
-    text.reserve(qsizetype(evaluation.Rows().size()) * 40);
+    text.reserve(kFlushAt + 4096);
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
-        text.resize(text.size() + row.depth * 2, u' ');
+        for (int indent = row.depth * 2; indent > 0;) {
+            const int piece = int(std::min<qsizetype>(indent, kFlushAt));
+            text.resize(text.size() + piece, u' ');
+            indent -= piece;
+            if (text.size() >= kFlushAt) {
+                Print(out, text);
+                text.clear();
+            }
+        }
         text += row.risk->Name;
         text += u", Risk ";
         const int value = int(row.value); // 0..100
@@ -214,6 +226,10 @@ int Show(const Options& options, const QString& appPath, Profile& profile, std::
             text += QChar(u'0' + (value / 10) % 10);
         text += QChar(u'0' + value % 10);
         text += u"%\n";
+        if (text.size() >= kFlushAt) {
+            Print(out, text);
+            text.clear();
+        }
     }
     Print(out, text);
     return 0;
@@ -301,6 +317,9 @@ int RunCli(const QStringList& arguments, const QString& appPath, Profile& profil
     } catch (const UsageError& error) {
         Print(err, QStringLiteral("quorvane-cli: ") + error.text + QStringLiteral("\n\n") + kUsage);
         return 2;
+    } catch (const std::bad_alloc&) {
+        Print(err, QStringLiteral("quorvane-cli: Error: Out of memory\n"));
+        return 1;
     } catch (const Failure& failure) {
         // A message box breaks its lines at a carriage return; a terminal wants a line feed.
         QString message = failure.message;

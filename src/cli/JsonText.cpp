@@ -92,12 +92,13 @@ void OpenRisk(QString& out, const RiskEvaluation& evaluation, qsizetype row, QDa
 
 } // namespace
 
-QString MakeProfileJson(const Profile& profile, const QString& absolutePath, QDate today)
+void WriteProfileJson(const Profile& profile, const QString& absolutePath, QDate today,
+                      const std::function<void(const QString&)>& sink)
 {
     const Risk& root = profile.RootRisk();
     const RiskEvaluation evaluation(root);
     QString out;
-    out.reserve(qsizetype(profile.RiskCount()) * 700 + 1024);
+    out.reserve((qsizetype(1) << 20) + 4096);
     out += QStringLiteral("{\"file\":") + JsonString(absolutePath) + QStringLiteral(",\"employees\":[");
     bool first = true;
     for (const auto& employee : profile.EmployeeList()) {
@@ -123,11 +124,22 @@ QString MakeProfileJson(const Profile& profile, const QString& absolutePath, QDa
         }
         OpenRisk(out, evaluation, qsizetype(i), today);
         openDepth = depth;
+        if (out.size() >= (qsizetype(1) << 20)) {
+            sink(out);
+            out.clear();
+        }
     }
     for (int level = openDepth; level >= 0; --level)
         out += u"]}";
     out += u"}\n";
-    return out;
+    sink(out);
+}
+
+QString MakeProfileJson(const Profile& profile, const QString& absolutePath, QDate today)
+{
+    QString document;
+    WriteProfileJson(profile, absolutePath, today, [&document](const QString& piece) { document += piece; });
+    return document;
 }
 
 } // namespace qrv

@@ -9,6 +9,7 @@
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"
 
+#include <new>
 #include <vector>
 
 namespace qrv {
@@ -167,8 +168,15 @@ QString WriteProfileFile(const QString& path, const Profile& profile, const Risk
                          const PropertyFlags& flags, const Clock& clock, ActivityLog* log)
 {
     const QDateTime updatedAt(clock.Today(), clock.Now());
-    const QString error =
-        WriteFileAtomically(path, EncodeText(MakeProfileText(profile, risk, fullSave, flags, updatedAt)));
+    QString error;
+    try {
+        error = WriteFileAtomically(path, EncodeText(MakeProfileText(profile, risk, fullSave, flags, updatedAt)));
+    } catch (const std::bad_alloc&) {
+        // One tab per level on every line: a tree nested many thousands deep needs more memory
+        // than there is. The old file stays as it was.
+        error = QStringLiteral("Error 7: Could not write to file '") + path + QStringLiteral("'.") + LineBreak +
+                QStringLiteral("Out of memory");
+    }
     if (!error.isEmpty())
         return error;
     if (log)
