@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -78,6 +79,24 @@ public:
 void SelectAllOnFocus(QWidget* textBox)
 {
     textBox->installEventFilter(new SelectAllFilter(textBox));
+}
+
+namespace {
+
+class QuoteKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text().contains(u'"');
+    }
+};
+
+} // namespace
+
+void BlockQuoteKey(QWidget* textBox)
+{
+    textBox->installEventFilter(new QuoteKeyFilter(textBox));
 }
 
 QString GetListSelection(const QComboBox* list)

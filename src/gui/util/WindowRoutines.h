@@ -17,6 +17,10 @@ void PositionForm(QWidget* window, int mode);
 void SelectAllText(QWidget* textBox);
 void SelectAllOnFocus(QWidget* textBox);
 
+// The double quote cannot be typed into the box (free texts are written between quotes in
+// profile files); every other key passes unchanged.
+void BlockQuoteKey(QWidget* textBox);
+
 QString GetListSelection(const QComboBox* list);
 QString GetListSelection(const QListWidget* list);
 // Selects the first entry equal to the text ignoring case; none when there is no such entry.

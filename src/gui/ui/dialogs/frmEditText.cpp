@@ -1,1 +1,58 @@
 #include "frmEditText.h"
+
+#include "util/NotesText.h"
+#include "util/Twips.h"
+#include "util/WindowRoutines.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace qrv {
+
+frmEditText::frmEditText(QPlainTextEdit* editedTextBox, const QString& title, QWidget* parent)
+    : QDialog(parent), EditedTextBox(editedTextBox)
+{
+    setObjectName(QStringLiteral("frmEditText"));
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Edit Text") : title);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Px(6720), Px(3840));
+    setModal(true);
+
+    txtText_ = new QPlainTextEdit(this);
+    txtText_->setObjectName(QStringLiteral("txtText"));
+    PlaceTwips(txtText_, 120, 120, 5055, 3615);
+    if (EditedTextBox)
+        txtText_->setPlainText(EditorText(EditedTextBox));
+    BlockQuoteKey(txtText_);
+    SelectAllOnFocus(txtText_);
+
+    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK_->setAutoDefault(false); // Enter makes a new line in the text
+    PlaceTwips(cmdOK_, 5280, 120, 1335, 375);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmEditText::FireOK);
+
+    cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setAutoDefault(false);
+    PlaceTwips(cmdCancel_, 5280, 600, 1335, 375);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
+}
+
+void frmEditText::FireOK()
+{
+    if (EditedTextBox)
+        EditedTextBox->setPlainText(EditorText(txtText_));
+    accept();
+}
+
+void EditLongText(QPlainTextEdit* box, const QString& title)
+{
+    if (!box)
+        return;
+    frmEditText window(box, title, box->window());
+    PositionForm(&window, 5);
+    window.exec();
+}
+
+} // namespace qrv

@@ -2,12 +2,28 @@
 
 #include <QDialog>
 
+class QPlainTextEdit;
+class QPushButton;
+
 namespace qrv {
 
+// The Edit Text window: a larger box for a long text of another window. OK writes the text back
+// into that box, whose own change event then stores it.
 class frmEditText : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    frmEditText(QPlainTextEdit* editedTextBox, const QString& title, QWidget* parent = nullptr);
+
+private:
+    void FireOK();
+
+    QPlainTextEdit* EditedTextBox;
+    QPlainTextEdit* txtText_;
+    QPushButton* cmdOK_;
+    QPushButton* cmdCancel_;
 };
+
+// Opens the Edit Text window, modally and centred, for the box.
+void EditLongText(QPlainTextEdit* box, const QString& title);
 
 } // namespace qrv

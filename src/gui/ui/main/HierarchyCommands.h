@@ -16,9 +16,11 @@ public:
     HierarchyCommands(frmMain& window, AppContext& app);
 
     void ShowEditRiskDialog(bool adding, bool showReferences);
+    // A new last subrisk of the selected risk with the values of `filled` (a risk not in the tree).
     void AddNewSubrisk(const Risk& filled);
     void RenameSelectedRisk();
-    void DeleteSelectedRisk(bool silent);
+    // True when the branch was deleted.
+    bool DeleteSelectedRisk(bool silent);
     void CopySelectedRisk();
     void CutSelectedRisk();
     // Inserts a fresh copy of the clipboard branch under the selected risk: as its last subrisk,

@@ -27,7 +27,7 @@ QModelIndex RiskTreeModel::index(int row, int column, const QModelIndex& parent)
     if (!parent.isValid())
         return row == 0 ? createIndex(0, 0, &profile_.RootRisk()) : QModelIndex();
     const Risk* risk = RiskAt(parent);
-    if (!risk || row >= risk->SubriskCount())
+    if (!risk || risk == rebuilding_ || row >= risk->SubriskCount())
         return {};
     return createIndex(row, 0, risk->SubriskAt(row));
 }
@@ -47,7 +47,7 @@ int RiskTreeModel::rowCount(const QModelIndex& parent) const
     if (parent.column() != 0)
         return 0;
     const Risk* risk = RiskAt(parent);
-    return risk ? risk->SubriskCount() : 0;
+    return risk && risk != rebuilding_ ? risk->SubriskCount() : 0;
 }
 
 int RiskTreeModel::columnCount(const QModelIndex&) const
@@ -61,7 +61,7 @@ QVariant RiskTreeModel::data(const QModelIndex& index, int role) const
     if (!risk)
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return NodeText(*risk);
+        return risk == rebuilding_ ? rebuildingText_ : NodeText(*risk);
     return {};
 }
 
@@ -128,6 +128,8 @@ void RiskTreeModel::ResetProfile()
 {
     beginResetModel();
     values_.clear();
+    rebuilding_ = nullptr;
+    rebuildingText_.clear();
     endResetModel();
 }
 
@@ -200,6 +202,38 @@ void RiskTreeModel::RefreshRiskText(const Risk& risk)
 {
     const QModelIndex index = IndexOf(&risk);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void RiskTreeModel::BeginBranchRebuild(Risk& target, const QString& text)
+{
+    EndBranchRebuild();
+    const QModelIndex index = IndexOf(&target);
+    const int rows = target.SubriskCount();
+    // Values of the old branch die with it; stale pointers must not be found again.
+    for (const auto& subrisk : target.Subrisks())
+        ForEachPreOrder(*subrisk, [this](const Risk& each, int) { values_.remove(&each); });
+    if (rows > 0)
+        beginRemoveRows(index, 0, rows - 1);
+    rebuilding_ = &target;
+    rebuildingText_ = text;
+    if (rows > 0)
+        endRemoveRows();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void RiskTreeModel::EndBranchRebuild()
+{
+    if (!rebuilding_)
+        return;
+    Risk& target = *rebuilding_;
+    const int rows = target.SubriskCount();
+    if (rows > 0)
+        beginInsertRows(IndexOf(&target), 0, rows - 1);
+    rebuilding_ = nullptr;
+    rebuildingText_.clear();
+    if (rows > 0)
+        endInsertRows();
+    RefreshRiskPath(target);
 }
 
 } // namespace qrv

@@ -44,12 +44,18 @@ public:
     void RefreshRiskPath(const Risk& risk);
     // Only the risk's own text changed (a new name).
     void RefreshRiskText(const Risk& risk);
+    // While a branch is replaced outside the model (a profile read into it) and pending events
+    // run, the view sees the target without subrisks, showing `text`; the end shows the result.
+    void BeginBranchRebuild(Risk& target, const QString& text);
+    void EndBranchRebuild();
 
 private:
     void ForgetValues(const Risk& risk);
 
     Profile& profile_;
     mutable QHash<const Risk*, double> values_;
+    Risk* rebuilding_ = nullptr;
+    QString rebuildingText_;
 };
 
 } // namespace qrv

@@ -2,13 +2,24 @@
 
 #include <QObject>
 
+#include <array>
+#include <vector>
+
+class QLabel;
 class QTabWidget;
+class QTreeWidget;
+class QWidget;
 
 namespace qrv {
 
 class AppContext;
 class Risk;
+class SubriskChart;
 class frmMain;
+
+// Text of a money amount: the currency text, then the number as the user's locale writes it
+// (at most 15 significant digits, no trailing zeros); a minus sign follows the currency text.
+QString MoneyText(const QString& currencySymbol, double amount);
 
 // The five analysis tabs below the tree: the subrisks list, the weight and contributory risk
 // pies, the risk value bars and the costs list of the displayed risk's direct subrisks.
@@ -28,11 +39,36 @@ public:
     // Rebuilds every view for the displayed risk.
     void ShowSubrisks(const Risk& risk);
     void FireTabSubrisksClick();
+    // 1 = weights, 2 = contributory risks, 3 = risk values; any other index does nothing.
+    void ShowChartAndInset(int index, bool visible);
+
+    // The tab for which FireTabSubrisksClick last ran; -1 before the first time.
+    int LastSubrisksTab() const { return lastSubrisksTab_; }
+    // The content mark of a view: "Visible" while it has something to show, else empty.
+    static QString Mark(const QWidget* view);
 
 private:
+    void FillSubriskLists();
+    void ShowSubriskCharts(const Risk& risk);
+
     frmMain& window_;
     AppContext& app_;
     QTabWidget* tabSubrisks_ = nullptr;
+    QTreeWidget* lvSubrisks_ = nullptr;
+    QTreeWidget* lvCosts_ = nullptr;
+    std::array<SubriskChart*, 3> charts_{}; // weights, contributory risks, risk values
+    std::array<QLabel*, 5> lblNoSubrisks_{};
+    int lastSubrisksTab_ = -1;
+
+    // Values of the direct subrisks, gathered once per display for the lists and the charts.
+    struct SubriskValues {
+        const Risk* risk;
+        double value;
+        double contribution;
+        double budget;
+        double actual;
+    };
+    std::vector<SubriskValues> values_;
 };
 
 } // namespace qrv

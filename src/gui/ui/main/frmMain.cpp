@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "HierarchyCommands.h"
+#include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"
 #include "RiskTreeModel.h"
 #include "SubriskTabs.h"
@@ -68,6 +69,7 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     CreateTree();
     panel_ = new RiskDetailsPanel(*this, app_);
     tabs_ = new SubriskTabs(*this, app_);
+    progress_ = new ProgressDisplay(*this, app_);
     commands_ = new HierarchyCommands(*this, app_);
     CreateMenus();
 }

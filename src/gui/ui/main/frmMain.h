@@ -14,6 +14,7 @@ namespace qrv {
 
 class AppContext;
 class HierarchyCommands;
+class ProgressDisplay;
 class Risk;
 class RiskDetailsPanel;
 class RiskTreeModel;
@@ -58,6 +59,7 @@ public:
     RiskDetailsPanel& Panel() const { return *panel_; }
     SubriskTabs& Tabs() const { return *tabs_; }
     HierarchyCommands& Commands() const { return *commands_; }
+    ProgressDisplay& Progress() const { return *progress_; }
     QWidget* Client() const { return client_; }
     QAction* Action(const char* objectName) const;
     QMenu* RiskMenu() const { return mnuRisk_; }
@@ -86,6 +88,7 @@ private:
     RiskDetailsPanel* panel_ = nullptr;
     SubriskTabs* tabs_ = nullptr;
     HierarchyCommands* commands_ = nullptr;
+    ProgressDisplay* progress_ = nullptr;
 
     const Risk* nodeBeingShown_ = nullptr;
     QPoint treeMouse_;

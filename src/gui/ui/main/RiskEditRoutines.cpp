@@ -1,0 +1,126 @@
+#include "RiskEditRoutines.h"
+
+#include "app/AppContext.h"
+#include "frmMain.h"
+#include "RiskTreeModel.h"
+#include "util/NotesText.h"
+#include "util/NumberText.h"
+#include "util/TextRoutines.h"
+#include "util/UserPrompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+
+#include <cmath>
+
+namespace qrv {
+
+std::optional<double> NumericValue(const QString& text)
+{
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString MoneyText(double value)
+{
+    QString text = NumberToText(value);
+    const QLocale locale = QLocale::system();
+    text.replace(u'.', locale.decimalPoint());
+    if (value < 0)
+        text.replace(0, 1, locale.negativeSign());
+    return text;
+}
+
+void ShowLockedColour(QLineEdit* box, bool locked)
+{
+    const QPalette standard = QApplication::palette(box);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, locked ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
+    box->setPalette(palette);
+}
+
+namespace {
+
+void SetTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+void ShowAmountLeft(double amount, QLabel* label, const QString& currencySymbol)
+{
+    if (amount > 0) {
+        SetTextColour(label, Qt::black);
+        label->setText(currencySymbol + MoneyText(amount) + QStringLiteral(" Left To Spend"));
+    } else if (amount < 0) {
+        SetTextColour(label, Qt::red);
+        label->setText(QStringLiteral("Over budget by ") + currencySymbol + MoneyText(-amount));
+    } else {
+        SetTextColour(label, Qt::black);
+        label->setText(QStringLiteral("Exactly on budget"));
+    }
+}
+
+void ShowDueDateState(const QString& text, QLabel* label, QDate today)
+{
+    QString caption = QStringLiteral("Due Date:");
+    QColor colour = QApplication::palette(label).color(QPalette::ButtonText);
+    if (!text.isEmpty()) {
+        QDate date;
+        if (!ParseDate(text, date)) {
+            caption = QStringLiteral("Invalid Date:");
+            colour = Qt::red;
+        } else if (DateHasPassed(date, today)) {
+            caption = QStringLiteral("Date has passed:");
+            colour = Qt::blue;
+        }
+    }
+    if (label->text() != caption) {
+        label->setText(caption);
+        SetTextColour(label, colour);
+    }
+}
+
+bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, bool refresh, QWidget& window)
+{
+    const bool present = TextToBoolean(value);
+    const QString suggestion =
+        (present ? QStringLiteral("Risk reinstated on ") : QStringLiteral("Risk eliminated on ")) + app.TodayText();
+    const QString answer =
+        app.prompts.InputString(QStringLiteral("Please enter the risk management notes to be appended"), suggestion);
+    if (answer.isEmpty()) {
+        // Back to the state the risk is still in.
+        const QString unchanged =
+            present ? QStringLiteral("optIs100PerCentRisk(1)") : QStringLiteral("optIs100PerCentRisk(2)");
+        if (auto* button = window.findChild<QAbstractButton*>(unchanged))
+            button->setChecked(true);
+        return false;
+    }
+    risk.RiskManagementNotes =
+        risk.RiskManagementNotes.isEmpty() ? answer : risk.RiskManagementNotes + QStringLiteral("; ") + answer;
+    if (auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtNotes")))
+        notes->setPlainText(NotesForEditor(risk.RiskManagementNotes));
+    risk.Is100PerCentRisk = present;
+    if (refresh) {
+        if (auto* main = qobject_cast<frmMain*>(&window)) {
+            // The values kept for the tree are stale from here up to the top.
+            main->Model().RefreshRiskPath(risk);
+            main->SelectRiskNode(app.SelectedRisk ? app.SelectedRisk : &risk, true);
+        }
+    }
+    return true;
+}
+
+} // namespace qrv

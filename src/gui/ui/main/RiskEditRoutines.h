@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace qrv {
+
+class AppContext;
+class Risk;
+
+// A number typed by the user, as the locale reads it (or, failing that, the C locale): "1,5" is
+// 1.5 in a German locale and "1,000" is 1000 in an English one. Nothing for any other text and
+// for infinities and NaN, which no amount or weight can hold.
+std::optional<double> NumericValue(const QString& text);
+// An amount of money as the value boxes show it: the program's plain decimal form (at most 15
+// significant digits, no trailing zeros, no thousands separators) with the locale's decimal point.
+QString MoneyText(double value);
+
+// Background of a value box: button face when locked, window background otherwise.
+void ShowLockedColour(QLineEdit* box, bool locked);
+// "£1250.5 Left To Spend", "Exactly on budget", or "Over budget by £50" in red.
+void ShowAmountLeft(double amount, QLabel* label, const QString& currencySymbol);
+// "Due Date:", "Invalid Date:" in red or "Date has passed:" in blue for a typed due date.
+void ShowDueDateState(const QString& text, QLabel* label, QDate today);
+
+// Eliminates (value "False") or reinstates (value "True") the risk after asking for the notes to
+// append. `window` holds the option buttons optIs100PerCentRisk(1)/(2) and the box txtNotes;
+// with `refresh` (window is the main window) the tree and panel show the change at once.
+// True when the risk was changed.
+bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, bool refresh, QWidget& window);
+
+} // namespace qrv
