@@ -17,7 +17,7 @@ InputStringForm::InputStringForm(const QString& prompt, const QString& defaultVa
     setObjectName(QStringLiteral("InputStringForm"));
     setWindowTitle(QStringLiteral("Enter Value"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Px(5145), Px(1755) - 20); // the design size includes the title bar
+    setFixedSize(Px(5145), Px(1755));
     setModal(true);
 
     lblPrompt_ = new QLabel(prompt.isEmpty() ? QStringLiteral("Enter a value") : prompt, this);

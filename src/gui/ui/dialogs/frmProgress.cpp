@@ -62,6 +62,14 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
         lblLoadingInfo_[i] = MakeLabel(this, Indexed("lblLoadingInfo", i), QStringLiteral("Please wait..."));
         PlaceTwips(lblLoadingInfo_[i], kBarLeft, kCaptionTop[i], kCaptionWidth, 255);
 
+        // A darker track under the bar keeps the white percentage readable where it is empty.
+        auto* track = new QWidget(this);
+        track->setAutoFillBackground(true);
+        QPalette trackColour = track->palette();
+        trackColour.setColor(QPalette::Window, QColor(128, 128, 128));
+        track->setPalette(trackColour);
+        PlaceTwips(track, kBarLeft, kBarTop[i], kBarWidth, kBarHeight);
+
         shapeProgressBar_[i] = new QWidget(this);
         shapeProgressBar_[i]->setObjectName(Indexed("shapeProgressBar", i));
         shapeProgressBar_[i]->setAutoFillBackground(true);

@@ -185,11 +185,17 @@ void frmMain::Initialise()
     AllowResizing = true;
     setWindowTitle(QStringLiteral("Quorvane"));
     frameRisks_->move(Px(80), frameRisks_->y());
-    tvRisks_->move(Px(80), Px(180));
+    tvRisks_->move(Px(80), Px(TreeTop()));
     tabs_->Initialise();
     panel_->Initialise();
     tabs_->FireTabSubrisksClick();
     model_->ResetProfile();
+}
+
+int frmMain::TreeTop() const
+{
+    // Below the frame's caption, which our fonts draw taller than the design allowed for.
+    return std::max(180, Tw(frameRisks_->fontMetrics().height() + 2));
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
@@ -234,7 +240,7 @@ void frmMain::FireResize()
     const int width = L >= 0 ? L : Tw(frameRisks_->width());
     PlaceTwips(frameRisks_, left, 0, width, frameHeight);
     PlaceTwips(tabSubrisks, left, A / 2 + 80, width, A / 2);
-    PlaceTwips(tvRisks_, 80, 180, width - 160, frameHeight - 180 - 80);
+    PlaceTwips(tvRisks_, 80, TreeTop(), width - 160, frameHeight - TreeTop() - 80);
 
     const int LW = width - 160;
     const int LH = A / 2 - tabs_->ListTop() - 80;

@@ -76,6 +76,7 @@ private:
     void OnTreeCollapsed(const QModelIndex& index);
     void OnCurrentChanged(const QModelIndex& current);
     Risk* RiskUnder(QPoint viewportPosition) const;
+    int TreeTop() const;
 
     AppContext& app_;
     QWidget* client_ = nullptr;

@@ -1,0 +1,121 @@
+// Renders the main window and its small windows to PNG files under build/screenshots, so
+// anyone can look at them. Fails only when a window cannot be rendered.
+#include "MainWindowFixture.h"
+#include "ui/dialogs/frmEditText.h"
+#include "ui/dialogs/frmProgress.h"
+#include "ui/main/RiskDetailsPanel.h"
+#include "util/InputStringForm.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace qrv;
+
+namespace {
+
+const QString kFolder = QStringLiteral(QRV_SCREENSHOT_DIR);
+
+void Save(QWidget* widget, const QString& name)
+{
+    QApplication::processEvents();
+    const QPixmap picture = widget->grab();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.save(kFolder + u'/' + name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TestScreenshots : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void mainWindow();
+    void smallWindows();
+};
+
+void TestScreenshots::initTestCase()
+{
+    QVERIFY(QDir().mkpath(kFolder));
+    // Without fonts every glyph is a box and nothing else warns.
+    QVERIFY(!QFontInfo(QApplication::font()).family().isEmpty());
+}
+
+void TestScreenshots::mainWindow()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    Risk& root = app.profile.RootRisk();
+    root.Nature = QStringLiteral("All year-2000 risks of the organisation");
+    Employee& jane = app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    jane.Title = QStringLiteral("IT Manager");
+    Risk* a = fixture.Find(QStringLiteral("A"));
+    a->Name = QStringLiteral("Suppliers");
+    a->SetTolerableRisk(20);
+    a->SetDueDate(QStringLiteral("01/03/1999"));
+    a->RiskManagementNotes = QStringLiteral("Letters sent to every supplier");
+    a->SetManager(1, QStringLiteral("Jane Doe"));
+    Risk* a1 = fixture.Find(QStringLiteral("A1"));
+    a1->Name = QStringLiteral("Power");
+    a1->BudgetText = QStringLiteral("Standby generator");
+    a1->BudgetValue = 2500;
+    a1->ActualValue = 1234.5;
+    fixture.Find(QStringLiteral("A2"))->Name = QStringLiteral("Water");
+    fixture.Find(QStringLiteral("B"))->Name = QStringLiteral("Payroll system");
+    fixture.Find(QStringLiteral("C"))->Name = QStringLiteral("Building controls");
+    frmMain& window = *fixture.window;
+    window.resize(1024, 720);
+    window.Panel().PopulateEmployeesDropdown();
+    window.ShowNewProfile();
+    window.Tree()->expandAll();
+
+    auto* analysis = fixture.Child<QTabWidget>(QStringLiteral("tabSubrisks"));
+    auto* details = fixture.Child<QTabWidget>(QStringLiteral("tabRiskDetails"));
+    const QStringList tabs = {QStringLiteral("subrisks"), QStringLiteral("weight"), QStringLiteral("contributory"),
+                              QStringLiteral("risk-value"), QStringLiteral("cost")};
+    for (int i = 0; i < tabs.size(); ++i) {
+        analysis->setCurrentIndex(i);
+        Save(&window, QStringLiteral("main-parent-") + tabs[i]);
+    }
+    analysis->setCurrentIndex(0);
+    details->setCurrentIndex(1);
+    Save(&window, QStringLiteral("main-parent-costs"));
+
+    fixture.Click(QStringLiteral("Suppliers"));
+    details->setCurrentIndex(0);
+    Save(&window, QStringLiteral("main-branch-details"));
+    fixture.Click(QStringLiteral("Power"));
+    Save(&window, QStringLiteral("main-leaf-details"));
+    details->setCurrentIndex(1);
+    Save(&window, QStringLiteral("main-leaf-costs"));
+}
+
+void TestScreenshots::smallWindows()
+{
+    ScriptedPrompts prompts;
+    QPlainTextEdit box;
+    box.setPlainText(QStringLiteral("Replace the payroll system before the deadline.\nSupplier upgrade ordered."));
+    frmEditText editText(&box, QStringLiteral("Edit Risk Management Notes"));
+    editText.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editText));
+    Save(&editText, QStringLiteral("edit-text"));
+
+    InputStringForm prompt(QStringLiteral("Please enter the new weight"), QStringLiteral("3"), prompts);
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+    Save(&prompt, QStringLiteral("input-string"));
+
+    frmProgress progress;
+    progress.Initialise(QStringLiteral("Loading Risk Data..."), QStringLiteral("Updating Risk Profiles..."));
+    progress.SetBar(0, 45, 100);
+    progress.SetBar(1, 10, 100);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    Save(&progress, QStringLiteral("please-wait"));
+}
+
+QTEST_MAIN(TestScreenshots)
+#include "TestScreenshots.moc"
