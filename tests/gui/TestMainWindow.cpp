@@ -30,6 +30,8 @@ private slots:
     void layoutKeepsRightColumnAndSharesHeight();
     void viewSubrisksOffGivesTreeTheWholeHeight();
     void statusBarShowsWelcomeAndDate();
+    void autoSelectFollowsTheMouse();
+    void windowKeepsItsMinimumSize();
 
 private:
     std::unique_ptr<MainWindowFixture> fixture_;
@@ -214,6 +216,29 @@ void TestMainWindow::statusBarShowsWelcomeAndDate()
     fixture_->window->ShowStatusMessage(QStringLiteral("Risk 'A' has been copied to the QRV Clipboard"));
     QCOMPARE(fixture_->Child<QLabel>(QStringLiteral("sbMainText"))->text(),
              QStringLiteral("Risk 'A' has been copied to the QRV Clipboard"));
+}
+
+void TestMainWindow::autoSelectFollowsTheMouse()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    QTest::mouseMove(fixture_->Tree()->viewport(), fixture_->Tree()->visualRect(fixture_->IndexOf(QStringLiteral("C"))).center());
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("Entity Risks")); // off: only a click selects
+
+    fixture_->app->settings.AutoSelect = true;
+    QTest::mouseMove(fixture_->Tree()->viewport(), fixture_->Tree()->visualRect(fixture_->IndexOf(QStringLiteral("B"))).center());
+    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("B"));
+}
+
+void TestMainWindow::windowKeepsItsMinimumSize()
+{
+    fixture_->Build();
+    fixture_->window->resize(50, 40);
+    QApplication::processEvents();
+    QVERIFY(fixture_->window->frameGeometry().width() >= Px(5800));
+    QVERIFY(fixture_->window->frameGeometry().height() >= Px(2870));
+    // The details tabs keep their minimum height and run under the status bar.
+    QVERIFY(fixture_->Child<QTabWidget>(QStringLiteral("tabRiskDetails"))->height() >= Px(4400) - 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 #include "WindowRoutines.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -129,6 +130,9 @@ void SelectListItem(QListWidget* list, const QString& text)
 
 bool IsChecked(const QAbstractButton* box)
 {
+    // A greyed (partly checked) box counts as not ticked.
+    if (const auto* check = qobject_cast<const QCheckBox*>(box))
+        return check->checkState() == Qt::Checked;
     return box->isChecked();
 }
 
