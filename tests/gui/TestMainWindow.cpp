@@ -31,6 +31,10 @@ private slots:
     void viewSubrisksOffGivesTreeTheWholeHeight();
     void statusBarShowsWelcomeAndDate();
     void autoSelectFollowsTheMouse();
+    void pressOnOneNodeReleaseOnAnotherShowsTheHighlightedRisk();
+    void showSubrisksAlsoClosesHiddenOpenNodes();
+    void deleteKeyDeletesTheSelectedRiskAfterConfirmation();
+    void menuShortcutsWinOverTextBoxes();
     void windowKeepsItsMinimumSize();
 
 private:
@@ -239,6 +243,56 @@ void TestMainWindow::windowKeepsItsMinimumSize()
     QVERIFY(fixture_->window->frameGeometry().height() >= Px(2870));
     // The details tabs keep their minimum height and run under the status bar.
     QVERIFY(fixture_->Child<QTabWidget>(QStringLiteral("tabRiskDetails"))->height() >= Px(4400) - 1);
+}
+
+void TestMainWindow::pressOnOneNodeReleaseOnAnotherShowsTheHighlightedRisk()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    QWidget* viewport = fixture_->Tree()->viewport();
+    const QPoint from = fixture_->Tree()->visualRect(fixture_->IndexOf(QStringLiteral("B"))).center();
+    const QPoint to = fixture_->Tree()->visualRect(fixture_->IndexOf(QStringLiteral("C"))).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    const qrv::Risk* highlighted = fixture_->window->Model().RiskAt(fixture_->Tree()->currentIndex());
+    QCOMPARE(fixture_->app->SelectedRisk, highlighted);
+}
+
+void TestMainWindow::showSubrisksAlsoClosesHiddenOpenNodes()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Tree()->collapse(fixture_->IndexOf(QStringLiteral("Entity Risks")));
+    fixture_->Tree()->expand(fixture_->IndexOf(QStringLiteral("A"))); // open, but hidden under a closed node
+    fixture_->window->ShowChildren(fixture_->Find(QStringLiteral("Entity Risks")));
+    QVERIFY(fixture_->Tree()->isExpanded(fixture_->IndexOf(QStringLiteral("Entity Risks"))));
+    QVERIFY(!fixture_->Tree()->isExpanded(fixture_->IndexOf(QStringLiteral("A"))));
+}
+
+void TestMainWindow::deleteKeyDeletesTheSelectedRiskAfterConfirmation()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("C"));
+    fixture_->prompts.YesNoAnswers = {true};
+    QTest::keyPress(fixture_->Tree(), Qt::Key_Delete);
+    QTest::keyRelease(fixture_->Tree(), Qt::Key_Delete);
+    QCOMPARE(fixture_->prompts.Questions,
+             QStringList{QStringLiteral("Are you sure that you want to delete risk 'C' and all of its subrisks?")});
+    QVERIFY(!fixture_->Find(QStringLiteral("C")));
+    QCOMPARE(fixture_->app->SelectedRisk, &fixture_->app->profile.RootRisk());
+}
+
+void TestMainWindow::menuShortcutsWinOverTextBoxes()
+{
+    fixture_->Build();
+    auto* nature = fixture_->Child<QWidget>(QStringLiteral("txtNature"));
+    nature->setFocus();
+    fixture_->prompts.InputAnswers = {QString()}; // the new risk's name prompt, cancelled
+    QTest::keyClick(nature, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!fixture_->prompts.Questions.isEmpty()); // Add Subrisk ran instead of select-all
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,7 @@
 #include "UpDownSpinner.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace qrv {
 
@@ -9,6 +10,8 @@ UpDownSpinner::UpDownSpinner(QWidget* parent) : QSpinBox(parent)
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFrame(false);
+    // Only a click on the arrows steps it: no focus for the keyboard, no wheel.
+    setFocusPolicy(Qt::NoFocus);
     // The value is shown by the text box beside the arrows.
     lineEdit()->hide();
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -16,10 +19,14 @@ UpDownSpinner::UpDownSpinner(QWidget* parent) : QSpinBox(parent)
 
 void UpDownSpinner::stepBy(int steps)
 {
-    const int before = value();
+    // A click at a limit still counts as a click: the value is applied again.
     QSpinBox::stepBy(steps);
-    if (value() != before)
-        emit Stepped(value());
+    emit Stepped(value());
+}
+
+void UpDownSpinner::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }
 
 } // namespace qrv

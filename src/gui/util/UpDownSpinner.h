@@ -12,6 +12,9 @@ public:
     explicit UpDownSpinner(QWidget* parent = nullptr);
     void stepBy(int steps) override;
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 signals:
     // The user stepped; `value` is the value after the step.
     void Stepped(int value);

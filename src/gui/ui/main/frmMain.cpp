@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -44,6 +45,31 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const 
     return action;
 }
 
+// Lets the main window's menu shortcuts take the keys that its text boxes would claim.
+class MenuShortcutsFirst : public QObject {
+public:
+    explicit MenuShortcutsFirst(QMainWindow* window) : QObject(window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : window_->findChildren<QAction*>()) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                event->ignore(); // not claimed by the widget: the shortcut runs
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMainWindow* window_;
+};
+
 } // namespace
 
 frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(app)
@@ -65,6 +91,9 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     statusDate_->setObjectName(QStringLiteral("sbMainDate"));
     statusBar()->addWidget(statusText_, 1);
     statusBar()->addPermanentWidget(statusDate_);
+    auto* dateTimer = new QTimer(this);
+    connect(dateTimer, &QTimer::timeout, this, [this] { statusDate_->setText(FormatDate(app_.clock.Today())); });
+    dateTimer->start(60000);
 
     CreateTree();
     panel_ = new RiskDetailsPanel(*this, app_);
@@ -72,6 +101,9 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     progress_ = new ProgressDisplay(*this, app_);
     commands_ = new HierarchyCommands(*this, app_);
     CreateMenus();
+    // The menus' shortcuts win over the text boxes' own (Ctrl+A, Ctrl+E, ...), as the
+    // program's messages promise them.
+    QApplication::instance()->installEventFilter(new MenuShortcutsFirst(this));
 }
 
 frmMain::~frmMain() = default;
@@ -107,6 +139,12 @@ void frmMain::CreateTree()
     connect(tvRisks_, &QTreeView::collapsed, this, &frmMain::OnTreeCollapsed);
     connect(tvRisks_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
+    // The view moves its current node off rows being removed or moved; the command that changes
+    // the tree selects the right risk itself afterwards.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { settingCurrent_ = true; });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { settingCurrent_ = false; });
+    connect(model_, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { settingCurrent_ = true; });
+    connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { settingCurrent_ = false; });
 }
 
 void frmMain::CreateMenus()
@@ -369,19 +407,19 @@ void frmMain::ShowChildren(Risk* risk)
 
 void frmMain::ShowChildrenInternal(const Risk& risk, bool expanded)
 {
-    // Only nodes that were ever opened need closing; a closed node hides its whole branch.
-    const QModelIndex index = model_->IndexOf(&risk);
-    tvRisks_->setExpanded(index, expanded);
+    // Every node below is closed, also those under a closed node, which the view remembers.
+    tvRisks_->setExpanded(model_->IndexOf(&risk), expanded);
     std::vector<const Risk*> pending;
     for (const auto& child : risk.Subrisks())
         pending.push_back(child.get());
     while (!pending.empty()) {
         const Risk* each = pending.back();
         pending.pop_back();
-        const QModelIndex childIndex = model_->IndexOf(each);
-        if (!tvRisks_->isExpanded(childIndex))
+        if (!each->HasSubrisks())
             continue;
-        tvRisks_->setExpanded(childIndex, false);
+        const QModelIndex index = model_->IndexOf(each);
+        if (tvRisks_->isExpanded(index))
+            tvRisks_->setExpanded(index, false);
         for (const auto& child : each->Subrisks())
             pending.push_back(child.get());
     }
@@ -458,6 +496,16 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::MouseButtonRelease:
             mouseInTree_ = false; // the press has already moved the current node
+            // A press on one node and a release on another moves the tree's selection without a
+            // click: show what the tree shows, as a click would.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Risk* current = model_->RiskAt(tvRisks_->currentIndex());
+                    if (current && current != app_.SelectedRisk && !mouseInTree_)
+                        SelectRiskNode(current, true);
+                },
+                Qt::QueuedConnection);
             break;
         case QEvent::MouseMove: {
             const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
