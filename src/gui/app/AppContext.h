@@ -34,6 +34,8 @@ public:
     // A detached copy of one branch ("QRV Clipboard"), or none.
     std::unique_ptr<Risk> ClipboardRisk;
     QStringList RecentImportList;
+    // Set by the Select Risk Profile window when a profile has been opened or created.
+    bool ProfileOpened = false;
 
     // Today's date as dd/mm/yyyy, for notes and report headings.
     QString TodayText() const { return FormatDate(clock.Today()); }

@@ -1,0 +1,7 @@
+#include "InfoPanel.h"
+
+namespace qrv {
+
+void FillInfoPanel(QWidget*, AppContext&) {}
+
+} // namespace qrv

@@ -1,0 +1,10 @@
+#include "frmExit.h"
+
+namespace qrv {
+
+bool ConfirmExit(AppContext&)
+{
+    return true;
+}
+
+} // namespace qrv

@@ -1,0 +1,10 @@
+#include "frmPassword.h"
+
+namespace qrv {
+
+bool ShowPasswordDialog(AppContext&, bool)
+{
+    return true;
+}
+
+} // namespace qrv

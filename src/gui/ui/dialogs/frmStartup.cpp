@@ -1,0 +1,10 @@
+#include "frmStartup.h"
+
+namespace qrv {
+
+bool ShowLogOnWindow(AppContext&)
+{
+    return true;
+}
+
+} // namespace qrv
