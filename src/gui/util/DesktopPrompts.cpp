@@ -66,12 +66,16 @@ QString DesktopPrompts::InputString(const QString& prompt, const QString& defaul
     return form.Run();
 }
 
-QString DesktopPrompts::ShowOpenFileDialog(const QString& title, const QString& initialPath, const QString& filter,
-                                           int filterIndex)
+namespace {
+
+QString RunFileDialog(bool save, const QString& title, const QString& initialPath, const QString& filter,
+                      int filterIndex)
 {
     QFileDialog dialog(DialogParent(), title, initialPath);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save)
+        dialog.setDefaultSuffix(QStringLiteral("qrv"));
     const QStringList filters = FileDialogFilters(filter);
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
@@ -81,20 +85,18 @@ QString DesktopPrompts::ShowOpenFileDialog(const QString& title, const QString& 
     return dialog.selectedFiles().first();
 }
 
+} // namespace
+
+QString DesktopPrompts::ShowOpenFileDialog(const QString& title, const QString& initialPath, const QString& filter,
+                                           int filterIndex)
+{
+    return RunFileDialog(false, title, initialPath, filter, filterIndex);
+}
+
 QString DesktopPrompts::ShowSaveFileDialog(const QString& title, const QString& initialPath, const QString& filter,
                                            int filterIndex)
 {
-    QFileDialog dialog(DialogParent(), title, initialPath);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("qrv"));
-    const QStringList filters = FileDialogFilters(filter);
-    dialog.setNameFilters(filters);
-    if (filterIndex >= 1 && filterIndex <= filters.size())
-        dialog.selectNameFilter(filters[filterIndex - 1]);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return RunFileDialog(true, title, initialPath, filter, filterIndex);
 }
 
 bool DesktopPrompts::OpenDocument(const QString& path)
