@@ -1,6 +1,7 @@
 #include "CliApplication.h"
 
 #include "JsonText.h"
+#include "MasterPassword.h"
 #include "model/Profile.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
@@ -31,6 +32,9 @@ const QString kUsage = QStringLiteral(
     "      Write the branch at PATH with the chosen properties, without staff and managers.\n"
     "  import PROFILE --into PATH --from FILE -o OUT [--time T --today D]\n"
     "      Replace the subrisks of the risk at PATH with those of FILE; save the profile as OUT.\n"
+    "  set-master-password\n"
+    "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
+    "      the settings file; from standard input, one line each, when it is not a terminal.\n"
     "  --help, --version\n"
     "\n"
     "PATH: the risk names from the top risk down, joined by \" \\ \" (the top risk is named after\n"
@@ -293,6 +297,11 @@ int RunCli(const QStringList& arguments, const QString& appPath, Profile& profil
         if (command == u"--version") {
             Print(out, QStringLiteral("Quorvane 2.0, Build 76\nquorvane-cli %1\n").arg(QStringLiteral(QRV_VERSION)));
             return 0;
+        }
+        if (command == u"set-master-password") {
+            if (!rest.isEmpty())
+                throw UsageError{QStringLiteral("set-master-password takes no arguments")};
+            return SetMasterPassword(stdin, out, err);
         }
         if (command == u"show")
             return Show(Options(rest, clockOptions, {QStringLiteral("--json")}), appPath, profile, out);

@@ -25,6 +25,24 @@ Run Cli(const QStringList& arguments)
     return run;
 }
 
+// Runs the tool with its standard input fed from `input` and its settings in `configHome`.
+Run CliWithInput(const QStringList& arguments, const QByteArray& input, const QString& configHome)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QRV_CLI_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    Run run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 QString Fixture(const QString& name)
 {
     return kData + u'/' + name;
@@ -54,6 +72,8 @@ private slots:
     void failures_data();
     void failures();
     void failureLeavesExistingOutputAlone();
+    void setMasterPassword_data();
+    void setMasterPassword();
 };
 
 void TestCli::helpAndVersion()
@@ -61,6 +81,7 @@ void TestCli::helpAndVersion()
     const Run help = Cli({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains(QStringLiteral("show PROFILE")));
+    QVERIFY(help.out.contains(QStringLiteral("set-master-password")));
     const Run version = Cli({QStringLiteral("--version")});
     QCOMPARE(version.status, 0);
     QVERIFY(version.out.startsWith(QStringLiteral("Quorvane 2.0, Build 76\n")));
@@ -71,6 +92,8 @@ void TestCli::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no command") << QStringList{};
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
+    QTest::newRow("master password with an argument")
+        << QStringList{QStringLiteral("set-master-password"), QStringLiteral("Admin2024")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("show"), Fixture(QStringLiteral("Corporate.qrv")),
                                                    QStringLiteral("--colour")};
     QTest::newRow("missing output") << QStringList{QStringLiteral("save"), Fixture(QStringLiteral("Corporate.qrv"))};
@@ -272,6 +295,57 @@ void TestCli::failureLeavesExistingOutputAlone()
     QCOMPARE(write.status, 1);
     QVERIFY(write.err.startsWith(QStringLiteral("quorvane-cli: Error 76: Could not open file '") + unwritable +
                                  QStringLiteral("'.\n")));
+}
+
+void TestCli::setMasterPassword_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message"); // empty when the password is stored
+    QTest::newRow("confirmed in other capitals") << QByteArray("Admin2024\naDMIN2024\n") << QString();
+    QTest::newRow("lines ending in CR LF") << QByteArray("Admin2024\r\nAdmin2024\r\n") << QString();
+    QTest::newRow("mismatch") << QByteArray("Admin2024\nAdmin2025\n")
+                              << QStringLiteral("The passwords do not match. Please re-enter the confirmation password");
+    QTest::newRow("no confirmation") << QByteArray("Admin2024\n")
+                                     << QStringLiteral("Please re-enter your new password for confirmation");
+    const QString rules = QStringLiteral("The password's length must be between 5 and 12 characters, and can only "
+                                         "be composed of letters or numbers");
+    QTest::newRow("too short") << QByteArray("Adm1\nAdm1\n") << rules;
+    QTest::newRow("too long") << QByteArray("Administrator\nAdministrator\n") << rules;
+    QTest::newRow("not a letter or digit") << QByteArray("Admin-2024\nAdmin-2024\n") << rules;
+    QTest::newRow("nothing entered") << QByteArray() << rules;
+}
+
+void TestCli::setMasterPassword()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    QTemporaryDir config;
+    const QString settingsPath = config.filePath(QStringLiteral("quorvane.ini"));
+    {
+        // Settings the tool does not own stay as they are.
+        QFile settings(settingsPath);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Settings]\r\nAutosaveMinutes=7\r\n");
+    }
+
+    const Run run = CliWithInput({QStringLiteral("set-master-password")}, input, config.path());
+
+    QFile settings(settingsPath);
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(settings.readAll());
+    QVERIFY(text.contains(QStringLiteral("AutosaveMinutes=7")));
+    QVERIFY(!text.contains(QStringLiteral("admin"), Qt::CaseInsensitive));
+    QVERIFY(!(run.out + run.err).contains(QStringLiteral("admin"), Qt::CaseInsensitive));
+    if (message.isEmpty()) {
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.err.isEmpty());
+        QVERIFY(run.out.contains(settingsPath));
+        QVERIFY(text.contains(QStringLiteral("\nMasterPassword=$argon2id$")));
+    } else {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QStringLiteral("quorvane-cli: ") + message + u'\n');
+        QVERIFY(!text.contains(QStringLiteral("MasterPassword")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,7 +1,11 @@
 // Renders the main window and its small windows to PNG files under build/screenshots, so
 // anyone can look at them. Fails only when a window cannot be rendered.
 #include "MainWindowFixture.h"
+#include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmEditText.h"
+#include "ui/dialogs/frmExit.h"
+#include "ui/dialogs/InfoPanel.h"
+#include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
@@ -34,6 +38,7 @@ private slots:
     void initTestCase();
     void mainWindow();
     void smallWindows();
+    void infoWindows();
 };
 
 void TestScreenshots::initTestCase()
@@ -109,12 +114,44 @@ void TestScreenshots::smallWindows()
     Save(&prompt, QStringLiteral("input-string"));
 
     frmProgress progress;
+    FixedClock clock(QDate(1999, 6, 1));
+    AppContext app(prompts, clock);
+    FillInfoPanel(&progress, app);
     progress.Initialise(QStringLiteral("Loading Risk Data..."), QStringLiteral("Updating Risk Profiles..."));
     progress.SetBar(0, 45, 100);
     progress.SetBar(1, 10, 100);
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     Save(&progress, QStringLiteral("please-wait"));
+}
+
+void TestScreenshots::infoWindows()
+{
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 1));
+    AppContext app(prompts, clock);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    frmAbout about(app);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    Save(&about, QStringLiteral("about"));
+
+    frmOverview overview(app);
+    overview.Initialise(true);
+    overview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overview));
+    for (int screen = 1; screen <= 4; ++screen) {
+        overview.ShowScreen(screen);
+        Save(&overview, QStringLiteral("overview-%1").arg(screen));
+    }
+
+    frmExit exitWindow(app);
+    exitWindow.Initialise();
+    exitWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exitWindow));
+    Save(&exitWindow, QStringLiteral("exit"));
 }
 
 QTEST_MAIN(TestScreenshots)

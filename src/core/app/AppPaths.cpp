@@ -1,15 +1,19 @@
 #include "AppPaths.h"
 
+#include "RecentFiles.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace qrv {
 
-AppPaths ResolveAppPaths(const QString& appPath)
+AppPaths ResolveAppPaths(const QString& appPath, const WritableCheck& isWritable)
 {
     AppPaths paths;
     paths.AppPath = appPath;
-    if (QFileInfo(appPath).isWritable()) {
+    const bool writable = isWritable ? isWritable(appPath) : QFileInfo(appPath).isWritable();
+    if (writable) {
         paths.DataPath = appPath;
     } else {
         QString data = qEnvironmentVariable("XDG_DATA_HOME");
@@ -17,7 +21,36 @@ AppPaths ResolveAppPaths(const QString& appPath)
             data = QDir::homePath() + QStringLiteral("/.local/share");
         paths.DataPath = data + QStringLiteral("/quorvane");
     }
+    const QString installed = QDir::cleanPath(appPath + QStringLiteral("/../share/quorvane/Risk Profiles"));
+    paths.SamplesFolder = QFileInfo(installed).isDir() ? installed : appPath + QStringLiteral("/Risk Profiles");
     return paths;
+}
+
+int SeedSampleProfiles(const AppPaths& paths)
+{
+    QDir dir;
+    if (paths.DataPath != paths.AppPath)
+        dir.mkpath(paths.ReportsFolder());
+    const QString profiles = paths.ProfilesFolder();
+    // An existing folder means this is not the first run: samples the user deleted stay deleted.
+    if (QFileInfo::exists(profiles) || QDir::cleanPath(paths.SamplesFolder) == QDir::cleanPath(profiles))
+        return 0;
+    if (!dir.mkpath(profiles))
+        return 0;
+    int copied = 0;
+    for (const QString& name : SampleProfileNames) {
+        const QString file = QStringLiteral("/") + name + QStringLiteral(".qrv");
+        const QString source = paths.SamplesFolder + file;
+        const QString target = profiles + file;
+        if (!QFileInfo::exists(source) || QFileInfo::exists(target))
+            continue;
+        if (!QFile::copy(source, target))
+            continue;
+        // Installed files may be read-only; the user's copy is theirs to change.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        ++copied;
+    }
+    return copied;
 }
 
 } // namespace qrv

@@ -1,5 +1,7 @@
 #include "PasswordHash.h"
 
+#include "util/TextRoutines.h"
+
 #include <sodium.h>
 
 namespace qrv {
@@ -31,6 +33,26 @@ bool VerifyPassword(const QString& hash, const QString& password)
     const QByteArray stored = hash.toLatin1();
     const QByteArray secret = password.toUpper().toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), secret.constData(), quint64(secret.size())) == 0;
+}
+
+bool IsValidPassword(const QString& password)
+{
+    // Checked as typed: taking capitals first could turn a refused character into allowed ones.
+    if (password.size() < MinimumPasswordLength || password.size() > MaximumPasswordLength)
+        return false;
+    for (qsizetype i = 0; i < password.size(); ++i) {
+        if (!IsAlphanumeric(QStringView(password).mid(i, 1)))
+            return false;
+    }
+    return true;
+}
+
+QString PasswordRulesText()
+{
+    return QStringLiteral("The password's length must be between %1 and %2 characters, and can only be composed of "
+                          "letters or numbers")
+        .arg(MinimumPasswordLength)
+        .arg(MaximumPasswordLength);
 }
 
 } // namespace qrv

@@ -9,4 +9,11 @@ namespace qrv {
 QString HashPassword(const QString& password);
 bool VerifyPassword(const QString& hash, const QString& password);
 
+// Passwords are 5 to 12 letters (A to Z, either case) or digits.
+constexpr int MinimumPasswordLength = 5;
+constexpr int MaximumPasswordLength = 12;
+bool IsValidPassword(const QString& password);
+// The message that states the rules above.
+QString PasswordRulesText();
+
 } // namespace qrv

@@ -1,17 +1,237 @@
 #include "ProfileCommands.h"
 
+#include "AppContext.h"
+#include "profile/ProfileWriter.h"
+#include "ui/dialogs/frmOpen.h"
 #include "ui/main/frmMain.h"
+#include "ui/main/HierarchyCommands.h"
+#include "ui/main/ProgressDisplay.h"
+#include "ui/main/RiskDetailsPanel.h"
+#include "ui/main/RiskTreeModel.h"
+#include "util/Files.h"
+#include "util/TextRoutines.h"
+#include "util/UserPrompts.h"
+#include "util/WindowRoutines.h"
+
+#include <QTreeView>
 
 namespace qrv {
 
+namespace {
+
+const QString kAppName = QStringLiteral("Quorvane");
+const QString kSaving = QStringLiteral("Saving - Please Wait");
+
+} // namespace
+
 ProfileCommands::ProfileCommands(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app) {}
 
-void ProfileCommands::StartFreshProfile() {}
-bool ProfileCommands::ShowOpenProfileDialog(bool)
+QString ProfileCommands::DefaultProfilePath() const
 {
+    return app_.paths.ProfilesFolder() + QStringLiteral("/profile.qrv");
+}
+
+QString ProfileCommands::DefaultExportPath() const
+{
+    return app_.paths.ProfilesFolder() + QStringLiteral("/export.qrv");
+}
+
+QString ProfileCommands::ShowOpenFileDialog(const QString& title, const QString& initialFile, const QString& filter,
+                                            int filterIndex)
+{
+    return app_.prompts.ShowOpenFileDialog(title, initialFile, filter, filterIndex);
+}
+
+QString ProfileCommands::ShowSaveFileDialog(const QString& title, const QString& initialFile, const QString& filter,
+                                            int filterIndex)
+{
+    return app_.prompts.ShowSaveFileDialog(title, initialFile, filter, filterIndex);
+}
+
+void ProfileCommands::SetModified()
+{
+    app_.profile.SetModified();
+}
+
+void ProfileCommands::ClearModified()
+{
+    app_.profile.ClearModified();
+}
+
+void ProfileCommands::AddRecentFile(const QString& path)
+{
+    app_.settings.RecentFilesList.AddFile(path);
+    SaveRecentFiles();
+}
+
+void ProfileCommands::SaveRecentFiles()
+{
+    // A settings file that cannot be written costs only the list of the next run.
+    SaveSettingsFile(app_.settings, SettingsFilePath());
+}
+
+void ProfileCommands::SetCurrentProfileFile(const QString& path)
+{
+    Profile& profile = app_.profile;
+    profile.CurrentProfileFile = path;
+    Risk& root = profile.RootRisk();
+    const QString oldName = root.Name;
+    if (path.isEmpty()) {
+        window_.setWindowTitle(QStringLiteral("Untitled - ") + kAppName);
+        root.Name = UntitledRootName;
+    } else {
+        window_.setWindowTitle(FileNameOfPath(path) + QStringLiteral(" - ") + kAppName);
+        profile.RenameRootRisk(FileNameOfPath(path));
+    }
+    if (root.Name == oldName)
+        return;
+    window_.Model().RefreshRiskText(root);
+    if (app_.SelectedRisk == &root)
+        window_.SelectRiskNode(&root, true);
+}
+
+void ProfileCommands::StartFreshProfile()
+{
+    QTreeView* tree = window_.Tree();
+    tree->hide();
+    // Nothing may point into the old tree once it is gone.
+    app_.SelectedRisk = nullptr;
+    window_.Commands().ClearClipboard();
+    app_.profile.Reset();
+    window_.ShowNewProfile();
+    window_.Panel().PopulateEmployeesDropdown();
+    SetCurrentProfileFile(QString());
+    tree->show();
+    ClearModified();
+}
+
+void ProfileCommands::ShowProfileInWindow()
+{
+    window_.Panel().PopulateEmployeesDropdown();
+    window_.Tree()->setFocus();
+    window_.SelectRiskNode(&app_.profile.RootRisk(), true);
+}
+
+bool ProfileCommands::OpenOrCreateProfile(const QString& path)
+{
+    SaveIfModified();
+    if (!path.isEmpty()) {
+        StartFreshProfile();
+        SetCurrentProfileFile(path);
+        if (!window_.Progress().LoadProfileIntoWindow(path, nullptr)) {
+            // Untitled, so no save can replace the file that could not be read.
+            SetCurrentProfileFile(QString());
+            ClearModified();
+        }
+    } else {
+        const QString chosen =
+            ShowSaveFileDialog(QStringLiteral("Enter the new filename"), DefaultProfilePath(), ProfileFileFilter, 1);
+        if (chosen.isEmpty())
+            return false;
+        StartFreshProfile();
+        SaveProfile(chosen, QStringLiteral("Saving New Risk Profile - Please Wait..."));
+        AddRecentFile(chosen);
+    }
+    ShowProfileInWindow();
     return true;
 }
-void ProfileCommands::SaveIfModified() {}
-void ProfileCommands::AutosaveTick() {}
+
+bool ProfileCommands::SaveProfile(const QString& path, const QString& status)
+{
+    if (!path.isEmpty()) {
+        SetCurrentProfileFile(path);
+    } else {
+        const QString current = app_.profile.CurrentProfileFile;
+        const QString chosen = ShowSaveFileDialog(
+            QStringLiteral("Save As"), current.isEmpty() ? DefaultProfilePath() : current, ProfileFileFilter, 1);
+        if (chosen.isEmpty())
+            return false;
+        SetCurrentProfileFile(chosen);
+        AddRecentFile(chosen);
+    }
+    WriteCurrentProfile(status);
+    return true;
+}
+
+bool ProfileCommands::WriteCurrentProfile(const QString& status)
+{
+    ProgressDisplay& progress = window_.Progress();
+    saving_ = true;
+    progress.SetBusy(true, status);
+    const Profile& profile = app_.profile;
+    const QString file = profile.CurrentProfileFile;
+    const QString error =
+        WriteProfileFile(file, profile, profile.RootRisk(), true, AllPropertyFlags(true), app_.clock, &app_.log);
+    if (error.isEmpty()) {
+        window_.ShowStatusMessage(QStringLiteral("Risk profile saved to '") + file + u'\'');
+        ClearModified();
+        progress.SetBusy(false, QStringLiteral("Saving is complete."));
+    } else {
+        // The old file is intact and the changes exist only here: they stay marked unsaved, and
+        // the status bar must not claim otherwise.
+        progress.SetBusy(false, QString());
+        window_.ShowStatusMessage(QString());
+        app_.prompts.ShowMessage(error);
+    }
+    saving_ = false;
+    return error.isEmpty();
+}
+
+void ProfileCommands::SaveIfModified()
+{
+    if (app_.profile.ProfileModified)
+        SaveProfile(app_.profile.CurrentProfileFile, kSaving);
+}
+
+void ProfileCommands::AutosaveTick()
+{
+    const int minutes = app_.settings.AutosaveMinutes;
+    if (minutes <= 0)
+        return;
+    autosaveMinuteCount_ = std::clamp(autosaveMinuteCount_, 0, minutes - 1) + 1;
+    if (autosaveMinuteCount_ < minutes)
+        return;
+    // A load, save, paste or import is under way: the save waits for the next tick.
+    if (window_.Progress().IsBusy() || saving_)
+        return;
+    autosaveMinuteCount_ = 0;
+    const QString file = app_.profile.CurrentProfileFile;
+    if (file.isEmpty())
+        return;
+    SetCurrentProfileFile(file);
+    if (WriteCurrentProfile(QStringLiteral("Autosaving - Please Wait...")))
+        window_.ShowStatusMessage(QStringLiteral("Autosaved risk profile to '") + file + u'\'');
+}
+
+bool ProfileCommands::ShowOpenProfileDialog(bool startup)
+{
+    frmOpen dialog(app_, *this, &window_);
+    dialog.Initialise(startup);
+    PositionForm(&dialog, 5);
+    dialog.exec();
+    if (dialog.ExitChosen())
+        return false;
+    if (dialog.result() != QDialog::Accepted)
+        return true;
+    if (OpenOrCreateProfile(dialog.ChosenPath())) {
+        app_.ProfileOpened = true;
+        AnnounceTrainingMode();
+    }
+    return true;
+}
+
+void ProfileCommands::AnnounceTrainingMode()
+{
+    if (!app_.settings.TrainingAtStartup)
+        return;
+    app_.settings.TrainingAtStartup = false;
+    const QString twoBreaks = LineBreak + LineBreak;
+    app_.prompts.ShowMessage(QStringLiteral("The system will start up in Training Mode.") + twoBreaks +
+                             QStringLiteral("Context-sensitive help is offered in the blue box to the left of the "
+                                            "screen.") +
+                             twoBreaks +
+                             QStringLiteral("Move your mouse over any area of the screen and the associated help "
+                                            "text will be displayed."));
+}
 
 } // namespace qrv

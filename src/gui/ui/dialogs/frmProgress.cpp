@@ -1,5 +1,6 @@
 #include "frmProgress.h"
 
+#include "InfoPanel.h"
 #include "util/Twips.h"
 
 #include <QApplication>
@@ -45,10 +46,8 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
     background.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(background);
 
-    // Left half: the information panel's picture area.
-    QLabel* imgHands = MakeLabel(this, QStringLiteral("imgHands"), QString());
-    imgHands->setFrameShape(QFrame::Box);
-    PlaceTwips(imgHands, 120, 120, 5895, 5655);
+    // Left half: the picture; its countdown is filled when the window is shown.
+    CreateInfoPanel(this);
 
     QLabel* frame = MakeLabel(this, QStringLiteral("Label1"), QString());
     frame->setFrameShape(QFrame::Box);

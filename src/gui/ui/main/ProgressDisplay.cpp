@@ -4,6 +4,7 @@
 #include "frmMain.h"
 #include "profile/ProfileLoader.h"
 #include "RiskTreeModel.h"
+#include "ui/dialogs/InfoPanel.h"
 #include "ui/dialogs/frmProgress.h"
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
@@ -58,6 +59,7 @@ void ProgressDisplay::ShowProgressWindow(bool show, const QString& caption1, con
             handle->setTransientParent(window_.windowHandle());
     }
     PositionForm(progressWindow_.get(), 5);
+    FillInfoPanel(progressWindow_.get(), app_);
     progressWindow_->Initialise(caption1, caption2);
     progressWindow_->show();
     QApplication::processEvents();

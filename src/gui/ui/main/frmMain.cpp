@@ -6,11 +6,16 @@
 #include "RiskTreeModel.h"
 #include "SubriskTabs.h"
 #include "app/AppContext.h"
+#include "app/ProfileCommands.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmOverview.h"
+#include "ui/dialogs/frmPassword.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -100,6 +105,11 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     tabs_ = new SubriskTabs(*this, app_);
     progress_ = new ProgressDisplay(*this, app_);
     commands_ = new HierarchyCommands(*this, app_);
+    profiles_ = new ProfileCommands(*this, app_);
+    tmrAutosave_ = new QTimer(this);
+    tmrAutosave_->setObjectName(QStringLiteral("tmrAutosave"));
+    tmrAutosave_->setInterval(60000);
+    connect(tmrAutosave_, &QTimer::timeout, profiles_, &ProfileCommands::AutosaveTick);
     CreateMenus();
     // The menus' shortcuts win over the text boxes' own (Ctrl+A, Ctrl+E, ...), as the
     // program's messages promise them.
@@ -151,11 +161,18 @@ void frmMain::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    AddAction(file, "mnuFileOpen", QStringLiteral("&Open Risk Profile..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    AddAction(file, "mnuFileNew", QStringLiteral("&New Risk Profile"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    ProfileCommands* profiles = profiles_;
+    connect(AddAction(file, "mnuFileOpen", QStringLiteral("&Open Risk Profile..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, [profiles] { profiles->ShowOpenProfileDialog(false); });
+    connect(AddAction(file, "mnuFileNew", QStringLiteral("&New Risk Profile"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, [profiles] { profiles->OpenOrCreateProfile(QString()); });
     file->addSeparator();
-    AddAction(file, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    AddAction(file, "mnuFileSaveAs", QStringLiteral("Save &As..."));
+    connect(AddAction(file, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, [this, profiles] {
+                profiles->SaveProfile(app_.profile.CurrentProfileFile, QStringLiteral("Saving - Please Wait"));
+            });
+    connect(AddAction(file, "mnuFileSaveAs", QStringLiteral("Save &As...")), &QAction::triggered, this,
+            [profiles] { profiles->SaveProfile(QString(), QStringLiteral("Saving - Please Wait")); });
     file->addSeparator();
     QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -198,15 +215,19 @@ void frmMain::CreateMenus()
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
-    AddAction(tools, "mnuToolsPassword", QStringLiteral("Set &Password..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(AddAction(tools, "mnuToolsPassword", QStringLiteral("Set &Password..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, [this] { ShowPasswordDialog(app_, false); });
     AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File..."));
     tools->addSeparator();
     AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options..."));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    AddAction(help, "mnuHelpAbout", QStringLiteral("&About..."));
-    AddAction(help, "mnuHelpOverview", QStringLiteral("&Overview..."));
+    connect(AddAction(help, "mnuHelpAbout", QStringLiteral("&About...")), &QAction::triggered, this,
+            [this] { ShowAboutWindow(app_); });
+    connect(AddAction(help, "mnuHelpOverview", QStringLiteral("&Overview...")), &QAction::triggered, this,
+            [this] { ShowOverviewWindow(app_, false); });
     help->addSeparator();
     QAction* training = AddAction(help, "mnuHelpTraining", QStringLiteral("Enter &Training Mode..."),
                                   QKeySequence(Qt::Key_F1));
@@ -234,6 +255,15 @@ int frmMain::TreeTop() const
 {
     // Below the frame's caption, which our fonts draw taller than the design allowed for.
     return std::max(180, Tw(frameRisks_->fontMetrics().height() + 2));
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (CloseRequested && CloseRequested()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
@@ -551,6 +581,11 @@ void frmMain::ShowNewProfile()
     nodeBeingShown_ = nullptr;
     model_->ResetProfile();
     SelectRiskNode(&app_.profile.RootRisk(), true);
+}
+
+void frmMain::StartAutosave()
+{
+    tmrAutosave_->start();
 }
 
 void frmMain::RefreshRiskPath(const Risk& risk)

@@ -3,10 +3,13 @@
 #include <QMainWindow>
 #include <QPoint>
 
+#include <functional>
+
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QTimer;
 class QTreeView;
 class QTreeWidget;
 
@@ -14,6 +17,7 @@ namespace qrv {
 
 class AppContext;
 class HierarchyCommands;
+class ProfileCommands;
 class ProgressDisplay;
 class Risk;
 class RiskDetailsPanel;
@@ -50,6 +54,8 @@ public:
     void ShowStatusMessage(const QString& text);
     // After a new or opened profile: the tree is built again and the top risk selected.
     void ShowNewProfile();
+    // Starts the autosave timer, which ticks once a minute for the rest of the run.
+    void StartAutosave();
     // Recomputes and redraws the texts of the risk and its ancestors, and the bars.
     void RefreshRiskPath(const Risk& risk);
 
@@ -59,13 +65,18 @@ public:
     RiskDetailsPanel& Panel() const { return *panel_; }
     SubriskTabs& Tabs() const { return *tabs_; }
     HierarchyCommands& Commands() const { return *commands_; }
+    ProfileCommands& Profiles() const { return *profiles_; }
     ProgressDisplay& Progress() const { return *progress_; }
     QWidget* Client() const { return client_; }
     QAction* Action(const char* objectName) const;
     QMenu* RiskMenu() const { return mnuRisk_; }
 
+    // Asked when the window is about to close (close box or "E&xit"); true cancels the closing.
+    std::function<bool()> CloseRequested;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -89,6 +100,8 @@ private:
     RiskDetailsPanel* panel_ = nullptr;
     SubriskTabs* tabs_ = nullptr;
     HierarchyCommands* commands_ = nullptr;
+    ProfileCommands* profiles_ = nullptr;
+    QTimer* tmrAutosave_ = nullptr;
     ProgressDisplay* progress_ = nullptr;
 
     const Risk* nodeBeingShown_ = nullptr;

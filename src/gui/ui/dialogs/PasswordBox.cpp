@@ -1,0 +1,29 @@
+#include "PasswordBox.h"
+
+#include "util/WindowRoutines.h"
+
+#include <QPalette>
+
+namespace qrv {
+
+QLineEdit* CreatePasswordBox(QWidget* parent, const QString& objectName)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setEchoMode(QLineEdit::Password); // also keeps the text off the clipboard
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    box->setMaxLength(255);
+    box->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    SelectAllOnFocus(box);
+    return box;
+}
+
+void SetWindowGrey(QWidget* window)
+{
+    QPalette grey = window->palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    window->setPalette(grey);
+    window->setAutoFillBackground(true);
+}
+
+} // namespace qrv

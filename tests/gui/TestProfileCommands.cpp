@@ -1,0 +1,499 @@
+#include "app/ProfileCommands.h"
+#include "MainWindowFixture.h"
+#include "profile/ProfileLoader.h"
+#include "profile/ProfileWriter.h"
+#include "ui/dialogs/frmOpen.h"
+#include "ui/main/ProgressDisplay.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace qrv;
+
+class TestProfileCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void saveAsAndReopenFollowTheFile();
+    void cancelledFileQuestionChangesNothing_data();
+    void cancelledFileQuestionChangesNothing();
+    void failedSaveShowsTheMessageAndKeepsTheChanges();
+    void changesAreSavedBeforeAnotherProfileOpens_data();
+    void changesAreSavedBeforeAnotherProfileOpens();
+    void failedOpenLeavesAnUntitledEmptyProfile_data();
+    void failedOpenLeavesAnUntitledEmptyProfile();
+    void autosave_data();
+    void autosave();
+    void autosaveTimerRunsOnlyOnceStarted();
+
+    void closeButtonDependsOnStartup_data();
+    void closeButtonDependsOnStartup();
+    void recentListShowsNamesBelowTheProfilesFolder();
+    void createNewProfileFromTheWindow_data();
+    void createNewProfileFromTheWindow();
+    void doubleClickOnAnEntryOpensIt();
+    void browseAddsToTheRecentFilesWithoutOpening();
+    void windowShowsEveryTextUnclipped();
+
+private:
+    AppContext& App() const { return *fixture_->app; }
+    ProfileCommands& Commands() const { return fixture_->window->Profiles(); }
+    Risk& Root() const { return App().profile.RootRisk(); }
+    QString ProfilePath(const QString& name) const { return App().paths.ProfilesFolder() + u'/' + name; }
+    QString Status() const { return fixture_->Child<QLabel>(QStringLiteral("sbMainText"))->text(); }
+    QStringList Names(const Risk& parent) const
+    {
+        QStringList names;
+        for (const auto& risk : parent.Subrisks())
+            names.append(risk->Name);
+        return names;
+    }
+    static QString ReadFile(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll());
+    }
+    QString SettingsText() const { return ReadFile(SettingsFilePath()); }
+    int SaveCount() const { return int(fixture_->LogText().count(QStringLiteral("Exported risk"))); }
+    // Writes the sample profile to `name` in the profiles folder, unmodified and titled.
+    QString SaveSample(const QString& name)
+    {
+        const QString path = ProfilePath(name);
+        Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait"));
+        return path;
+    }
+    // Shows the Select Risk Profile window and lets `act` work in it once it is up.
+    bool RunOpenWindow(bool startup, const std::function<void(frmOpen&)>& act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* window = qobject_cast<frmOpen*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            acted = true;
+            act(*window);
+            if (window->isVisible()) {
+                qWarning("the Select Risk Profile window stayed open");
+                window->done(QDialog::Rejected);
+            }
+        });
+        const bool result = Commands().ShowOpenProfileDialog(startup);
+        [&] { QVERIFY(acted); }();
+        return result;
+    }
+    static QListWidget* Recent(frmOpen& window) { return window.findChild<QListWidget*>(QStringLiteral("lstRecent")); }
+    static QString Selected(frmOpen& window)
+    {
+        return window.findChild<QLabel*>(QStringLiteral("lblSelected"))->text();
+    }
+    static void Click(frmOpen& window, const char* button)
+    {
+        QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+
+    std::unique_ptr<MainWindowFixture> fixture_;
+};
+
+void TestProfileCommands::init()
+{
+    fixture_ = std::make_unique<MainWindowFixture>();
+    qputenv("XDG_CONFIG_HOME", fixture_->folder.path().toUtf8());
+    fixture_->Build();
+    App().paths.AppPath = fixture_->folder.path();
+    App().paths.DataPath = fixture_->folder.path();
+    App().settings.TrainingAtStartup = false;
+    App().settings.RecentFilesList.SetStartupDirectory(App().paths.DataPath);
+    QVERIFY(QDir(fixture_->folder.path()).mkdir(QStringLiteral("Risk Profiles")));
+}
+
+void TestProfileCommands::cleanup()
+{
+    QVERIFY(!fixture_->prompts.Unanswered);
+    QVERIFY(fixture_->prompts.FileAnswers.empty());
+    fixture_.reset();
+}
+
+void TestProfileCommands::saveAsAndReopenFollowTheFile()
+{
+    const QString first = ProfilePath(QStringLiteral("Branch A.QRV"));
+    const QString second = ProfilePath(QStringLiteral("Second.qrv"));
+    App().profile.SetModified();
+    fixture_->prompts.FileAnswers = {first};
+    fixture_->Action("mnuFileSaveAs")->trigger();
+
+    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
+    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
+    QCOMPARE(Root().Name, QStringLiteral("Branch A"));
+    QCOMPARE(fixture_->window->Model().IndexOf(&Root()).data().toString().section(u',', 0, 0),
+             QStringLiteral("Branch A"));
+    QVERIFY(!App().profile.ProfileModified);
+    QVERIFY(QFileInfo::exists(first));
+    QCOMPARE(Status(), QStringLiteral("Saving is complete."));
+    QVERIFY(fixture_->window->isEnabled());
+
+    // Save As to a new name writes the new name as the top risk's.
+    fixture_->prompts.FileAnswers = {second};
+    fixture_->Action("mnuFileSaveAs")->trigger();
+    QCOMPARE(Root().Name, QStringLiteral("Second"));
+    QVERIFY(ReadFile(second).contains(QStringLiteral("\nRisk=Second\r\n")));
+    QCOMPARE(App().settings.RecentFilesList.Files(), QStringList({second, first}));
+    QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + second));
+    QVERIFY(SettingsText().contains(QStringLiteral("RecentFile2=") + first));
+
+    // Reopening the first file shows it as it was saved.
+    Root().SubriskAt(0)->Name = QStringLiteral("changed, saved first");
+    App().profile.SetModified();
+    App().ClipboardRisk = Root().SubriskAt(1)->Clone(App().profile.Keys());
+    QVERIFY(Commands().OpenOrCreateProfile(first));
+    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
+    QCOMPARE(App().profile.CurrentProfileFile, first);
+    QCOMPARE(Root().Name, QStringLiteral("Branch A"));
+    QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    QCOMPARE(Names(*Root().SubriskAt(0)), QStringList({QStringLiteral("A1"), QStringLiteral("A2")}));
+    QVERIFY(!App().profile.ProfileModified);
+    QVERIFY(!App().ClipboardRisk);
+    QVERIFY(!fixture_->Action("mnuRiskPaste")->isEnabled());
+    QCOMPARE(App().SelectedRisk, &Root());
+    QCOMPARE(fixture_->Tree()->currentIndex(), fixture_->window->Model().IndexOf(&Root()));
+    QVERIFY(ReadFile(second).contains(QStringLiteral("changed, saved first")));
+    QCOMPARE(fixture_->prompts.Questions.size(), 2);
+}
+
+void TestProfileCommands::cancelledFileQuestionChangesNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Save of an untitled profile") << "mnuFileSave" << true << "Save As";
+    QTest::newRow("Save As") << "mnuFileSaveAs" << true << "Save As";
+    QTest::newRow("New") << "mnuFileNew" << false << "Enter the new filename";
+}
+
+void TestProfileCommands::cancelledFileQuestionChangesNothing()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, modified);
+    QFETCH(QString, question);
+    Commands().SetCurrentProfileFile(QString());
+    App().profile.ProfileModified = modified;
+    fixture_->prompts.FileAnswers = {QString()};
+
+    fixture_->Action(action.toLatin1().constData())->trigger();
+
+    QCOMPARE(fixture_->prompts.Questions, QStringList{question});
+    QCOMPARE(App().profile.ProfileModified, modified);
+    QVERIFY(App().profile.CurrentProfileFile.isEmpty());
+    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
+    QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    QVERIFY(QDir(App().paths.ProfilesFolder()).isEmpty());
+    QVERIFY(App().settings.RecentFilesList.Files().isEmpty());
+}
+
+void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
+{
+    const QString path = fixture_->folder.filePath(QStringLiteral("missing/Lost.qrv"));
+    App().profile.SetModified();
+
+    Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait"));
+
+    const QString expected =
+        WriteProfileFile(path, App().profile, Root(), true, AllPropertyFlags(true), fixture_->clock, nullptr);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(fixture_->prompts.Messages, QStringList{expected});
+    QVERIFY(App().profile.ProfileModified);
+    QVERIFY(Status().isEmpty());
+    QVERIFY(fixture_->window->isEnabled());
+    QVERIFY(!fixture_->window->Progress().IsBusy());
+}
+
+void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens_data()
+{
+    QTest::addColumn<bool>("titled");
+    QTest::newRow("titled: saved without a question") << true;
+    QTest::newRow("untitled: saved through Save As") << false;
+}
+
+void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens()
+{
+    QFETCH(bool, titled);
+    const QString other = SaveSample(QStringLiteral("Other.qrv"));
+    const QString mine = ProfilePath(QStringLiteral("Mine.qrv"));
+    if (titled)
+        SaveSample(QStringLiteral("Mine.qrv"));
+    else
+        Commands().SetCurrentProfileFile(QString());
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    if (!titled)
+        fixture_->prompts.FileAnswers = {mine};
+
+    QVERIFY(Commands().OpenOrCreateProfile(other));
+
+    QCOMPARE(fixture_->prompts.Questions, titled ? QStringList() : QStringList{QStringLiteral("Save As")});
+    QVERIFY(ReadFile(mine).contains(QStringLiteral("C changed")));
+    QCOMPARE(App().profile.CurrentProfileFile, other);
+    QCOMPARE(Root().SubriskAt(2)->Name, QStringLiteral("C"));
+    QVERIFY(fixture_->prompts.Messages.isEmpty());
+}
+
+void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("not a profile") << QByteArray("Risk=Top\r\n{\r\n\tWeight=99999\r\n}\r\n");
+}
+
+void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
+{
+    QFETCH(QByteArray, content);
+    const QString path = ProfilePath(QStringLiteral("Broken.qrv"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    Profile scratch;
+    const QString expected = LoadProfileFile(scratch, path, nullptr, LoadEnvironment());
+    QVERIFY(!expected.isEmpty());
+
+    QVERIFY(Commands().OpenOrCreateProfile(path));
+
+    QCOMPARE(fixture_->prompts.Messages, QStringList{expected});
+    QVERIFY(App().profile.CurrentProfileFile.isEmpty());
+    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
+    QCOMPARE(Root().Name, QStringLiteral("Entity Risks"));
+    QCOMPARE(Root().SubriskCount(), 0);
+    QVERIFY(!App().profile.ProfileModified);
+    QCOMPARE(App().SelectedRisk, &Root());
+    // Nothing can overwrite the unreadable file without the user choosing it.
+    App().profile.SetModified();
+    fixture_->prompts.FileAnswers = {QString()};
+    Commands().SaveIfModified();
+    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
+    QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
+    if (!content.isEmpty())
+        QCOMPARE(ReadFile(path).toUtf8(), content);
+}
+
+void TestProfileCommands::autosave_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("titled");
+    QTest::addColumn<int>("busyTick"); // 0: never busy
+    QTest::addColumn<QList<int>>("savingTicks");
+    QTest::newRow("every third minute, also without changes") << 3 << true << 0 << QList<int>{3, 6};
+    QTest::newRow("every minute") << 1 << true << 0 << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("busy: waits for the next tick") << 2 << true << 2 << QList<int>{3, 5};
+    QTest::newRow("untitled: never") << 1 << false << 0 << QList<int>{};
+    QTest::newRow("0 = off") << 0 << true << 0 << QList<int>{};
+}
+
+void TestProfileCommands::autosave()
+{
+    QFETCH(int, minutes);
+    QFETCH(bool, titled);
+    QFETCH(int, busyTick);
+    QFETCH(QList<int>, savingTicks);
+    const QString path = titled ? SaveSample(QStringLiteral("Auto.qrv")) : QString();
+    if (!titled)
+        Commands().SetCurrentProfileFile(QString());
+    App().settings.AutosaveMinutes = minutes;
+
+    QList<int> saved;
+    for (int tick = 1; tick <= 6; ++tick) {
+        const int before = SaveCount();
+        if (tick == busyTick)
+            fixture_->window->Progress().SetBusy(true, QString());
+        Commands().AutosaveTick();
+        if (tick == busyTick)
+            fixture_->window->Progress().SetBusy(false, QString());
+        if (SaveCount() > before) {
+            saved.append(tick);
+            QCOMPARE(Status(), QStringLiteral("Autosaved risk profile to '") + path + u'\'');
+        }
+    }
+    QCOMPARE(saved, savingTicks);
+    QVERIFY(fixture_->prompts.Questions.isEmpty());
+}
+
+void TestProfileCommands::autosaveTimerRunsOnlyOnceStarted()
+{
+    auto* timer = fixture_->window->findChild<QTimer*>(QStringLiteral("tmrAutosave"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 60000);
+    QVERIFY(!timer->isActive());
+    fixture_->window->StartAutosave();
+    QVERIFY(timer->isActive());
+}
+
+void TestProfileCommands::closeButtonDependsOnStartup_data()
+{
+    QTest::addColumn<bool>("startup");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("start-up: Exit ends the program") << true << "E&xit";
+    QTest::newRow("later: Close keeps the profile") << false << "&Close";
+}
+
+void TestProfileCommands::closeButtonDependsOnStartup()
+{
+    QFETCH(bool, startup);
+    QFETCH(QString, caption);
+    QString shown;
+    const bool goOn = RunOpenWindow(startup, [&](frmOpen& window) {
+        shown = window.findChild<QPushButton*>(QStringLiteral("cmdClose"))->text();
+        Click(window, "cmdClose");
+    });
+    QCOMPARE(shown, caption);
+    QCOMPARE(goOn, !startup);
+    QVERIFY(!App().ProfileOpened);
+    QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+void TestProfileCommands::recentListShowsNamesBelowTheProfilesFolder()
+{
+    const QString below = ProfilePath(QStringLiteral("Suppliers.qrv"));
+    const QString elsewhere = fixture_->folder.filePath(QStringLiteral("Elsewhere.qrv"));
+    RecentFiles& recent = App().settings.RecentFilesList;
+    recent.AddFile(elsewhere);
+    recent.AddFile(below);
+    RunOpenWindow(false, [&](frmOpen& window) {
+        QListWidget* list = Recent(window);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Suppliers.qrv"));
+        QCOMPARE(list->item(1)->text(), elsewhere);
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(Selected(window), below);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(Selected(window), elsewhere);
+        Click(window, "cmdClose");
+    });
+}
+
+void TestProfileCommands::createNewProfileFromTheWindow_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("OK") << false;
+    QTest::newRow("double-click on the option") << true;
+}
+
+void TestProfileCommands::createNewProfileFromTheWindow()
+{
+    QFETCH(bool, doubleClick);
+    App().settings.TrainingAtStartup = true;
+    const QString path = ProfilePath(QStringLiteral("Fresh Start.qrv"));
+    fixture_->prompts.FileAnswers = {path};
+    RunOpenWindow(true, [&](frmOpen& window) {
+        // Double-clicking the other option does nothing.
+        auto* open = window.findChild<QRadioButton*>(QStringLiteral("optOpen(1)"));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTest::mouseDClick(open, Qt::LeftButton);
+        QVERIFY(window.isVisible());
+        auto* create = window.findChild<QRadioButton*>(QStringLiteral("optOpen(0)"));
+        if (doubleClick) {
+            QTest::mouseClick(create, Qt::LeftButton);
+            QTest::mouseDClick(create, Qt::LeftButton);
+        } else {
+            create->setChecked(true);
+            Click(window, "cmdOK");
+        }
+    });
+
+    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Enter the new filename")});
+    QVERIFY(App().ProfileOpened);
+    QCOMPARE(App().profile.CurrentProfileFile, path);
+    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Fresh Start.qrv - Quorvane"));
+    QCOMPARE(Root().Name, QStringLiteral("Fresh Start"));
+    QCOMPARE(Root().SubriskCount(), 0);
+    QVERIFY(ReadFile(path).contains(QStringLiteral("\nRisk=Fresh Start\r\n")));
+    QVERIFY(!App().profile.ProfileModified);
+    QCOMPARE(App().SelectedRisk, &Root());
+    QCOMPARE(App().settings.RecentFilesList.GetFile(1), path);
+    QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + path));
+    // The training announcement comes once, after the first profile.
+    QCOMPARE(fixture_->prompts.Messages.size(), 1);
+    QVERIFY(fixture_->prompts.Messages[0].startsWith(QStringLiteral("The system will start up in Training Mode.\r\r")));
+    QVERIFY(!App().settings.TrainingAtStartup);
+}
+
+void TestProfileCommands::doubleClickOnAnEntryOpensIt()
+{
+    const QString first = SaveSample(QStringLiteral("First.qrv"));
+    const QString second = SaveSample(QStringLiteral("Second.qrv"));
+    Commands().StartFreshProfile();
+    RecentFiles& recent = App().settings.RecentFilesList;
+    recent.Clear();
+    recent.AddFile(first);
+    recent.AddFile(second);
+
+    RunOpenWindow(false, [&](frmOpen& window) {
+        QListWidget* list = Recent(window);
+        const QPoint entry = list->visualItemRect(list->item(1)).center();
+        // A double-click arrives as a click followed by the double-click event.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry);
+    });
+
+    QVERIFY(App().ProfileOpened);
+    QCOMPARE(App().profile.CurrentProfileFile, first);
+    QCOMPARE(Root().Name, QStringLiteral("First"));
+    QCOMPARE(Root().SubriskCount(), 3);
+    QCOMPARE(recent.Files(), QStringList({first, second}));
+    QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + first));
+    QVERIFY(fixture_->prompts.Messages.isEmpty());
+}
+
+void TestProfileCommands::browseAddsToTheRecentFilesWithoutOpening()
+{
+    const QString chosen = fixture_->folder.filePath(QStringLiteral("Chosen.qrv"));
+    App().settings.RecentFilesList.AddFile(ProfilePath(QStringLiteral("Old.qrv")));
+    fixture_->prompts.FileAnswers = {chosen};
+    RunOpenWindow(false, [&](frmOpen& window) {
+        Click(window, "cmdBrowse");
+        QVERIFY(window.isVisible());
+        QCOMPARE(Recent(window)->item(0)->text(), chosen);
+        QCOMPARE(Recent(window)->currentRow(), 0);
+        QCOMPARE(Selected(window), chosen);
+        Click(window, "cmdClose");
+    });
+    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Select the Risk Profile")});
+    QCOMPARE(App().settings.RecentFilesList.GetFile(1), chosen);
+    QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + chosen));
+    QVERIFY(!App().ProfileOpened);
+    QVERIFY(App().profile.CurrentProfileFile != chosen);
+}
+
+void TestProfileCommands::windowShowsEveryTextUnclipped()
+{
+    if (QFontInfo(QApplication::font()).family().isEmpty())
+        QSKIP("no fonts on this machine");
+    App().settings.RecentFilesList.AddFile(
+        fixture_->folder.filePath(QStringLiteral("A folder with a long name/Another folder/Corporate.qrv")));
+    RunOpenWindow(true, [&](frmOpen& window) {
+        for (auto* button : window.findChildren<QAbstractButton*>()) {
+            const int needed = button->fontMetrics().horizontalAdvance(button->text().remove(u'&'));
+            QVERIFY2(needed + 20 <= button->width(), qPrintable(button->text()));
+        }
+        for (auto* label : window.findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                : label->sizeHint().width() <= label->width() &&
+                                                      label->sizeHint().height() <= label->height();
+            QVERIFY2(fits, qPrintable(label->objectName()));
+        }
+        Click(window, "cmdClose");
+    });
+}
+
+QTEST_MAIN(TestProfileCommands)
+#include "TestProfileCommands.moc"
