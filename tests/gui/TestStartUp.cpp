@@ -1,0 +1,218 @@
+// Walks whole runs of the program offscreen: the first run (overview screens, first-time
+// password, the Select Risk Profile window, a sample opened, an edit, exit with confirmation)
+// and a second run that logs on with that password.
+#include "ScriptedPrompts.h"
+#include "app/AppShell.h"
+#include "app/IniFile.h"
+#include "ui/main/RiskDetailsPanel.h"
+#include "ui/main/frmMain.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+
+using namespace qrv;
+
+namespace {
+
+// Answers the program's own modal windows in turn: each step waits for a window of its class
+// to become the active modal window and then acts on it.
+class ModalRobot : public QObject {
+public:
+    struct Step {
+        QString windowClass;
+        std::function<void(QWidget&)> act;
+    };
+
+    explicit ModalRobot(std::deque<Step> steps) : steps_(std::move(steps))
+    {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, &ModalRobot::Poll);
+        timer_.start();
+    }
+    bool Done() const { return steps_.empty(); }
+    QStringList Seen;
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || steps_.empty() || modal == last_)
+            return;
+        const QString name = QString::fromLatin1(modal->metaObject()->className());
+        if (!name.endsWith(steps_.front().windowClass))
+            return;
+        Seen.append(steps_.front().windowClass);
+        last_ = modal;
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        step.act(*modal);
+        // The same window may need another step once it has changed (the next overview screen).
+        QTimer::singleShot(0, this, [this] { last_ = nullptr; });
+    }
+
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+template <typename T>
+T* Find(QWidget& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    if (!found)
+        qWarning("control %s not found", qPrintable(name));
+    return found;
+}
+
+void Click(QWidget& window, const char* name)
+{
+    if (auto* button = Find<QPushButton>(window, QString::fromLatin1(name)))
+        button->click();
+}
+
+void Type(QWidget& window, const char* name, const QString& text)
+{
+    if (auto* box = Find<QLineEdit>(window, QString::fromLatin1(name)))
+        box->setText(text);
+}
+
+ModalRobot::Step Overview()
+{
+    return {QStringLiteral("frmOverview"), [](QWidget& window) { Click(window, "cmdNext"); }};
+}
+
+ModalRobot::Step OpenSample(const QString& fileName)
+{
+    return {QStringLiteral("frmOpen"), [fileName](QWidget& window) {
+                auto* list = Find<QListWidget>(window, QStringLiteral("lstRecent"));
+                const QList<QListWidgetItem*> items = list->findItems(fileName, Qt::MatchExactly);
+                QVERIFY2(!items.isEmpty(), qPrintable(fileName));
+                list->setCurrentItem(items.first());
+                Click(window, "cmdOK");
+            }};
+}
+
+} // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstRunThenLogOn();
+    void exitOnTheOpenWindowEndsWithoutCloseDown();
+
+private:
+    QTemporaryDir folder_;
+    QString appPath_;
+    QString LogText() const;
+};
+
+void TestStartUp::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_.filePath(QStringLiteral("config"))));
+    appPath_ = folder_.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkpath(appPath_ + QStringLiteral("/Risk Profiles")));
+    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"),
+                        appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv")));
+    QFile::setPermissions(appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString TestStartUp::LogText() const
+{
+    QFile file(appPath_ + QStringLiteral("/quorvane.log"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+void TestStartUp::firstRunThenLogOn()
+{
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 1), QTime(9, 0, 0));
+    {
+        AppShell shell(prompts, clock, appPath_);
+        ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
+                          {QStringLiteral("frmPassword"),
+                           [](QWidget& window) {
+                               Type(window, "txtPassword(1)", QStringLiteral("Secret7"));
+                               Type(window, "txtPassword(2)", QStringLiteral("Secret7"));
+                               Click(window, "cmdOK");
+                           }},
+                          OpenSample(QStringLiteral("Corporate.qrv"))});
+        QVERIFY(shell.StartUp());
+        QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
+        frmMain& window = *shell.MainWindow();
+        QVERIFY(window.isVisible());
+        QCOMPARE(shell.App().profile.RootRisk().Name, QStringLiteral("Corporate"));
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("Corporate.qrv")));
+
+        // An edit, then the close-down: confirmation, and the change saved without a question.
+        window.Panel().UpdateRiskProperty(QStringLiteral("Nature"), QStringLiteral("Edited in the first run"));
+        QVERIFY(shell.App().profile.ProfileModified);
+        ModalRobot exitRobot({{QStringLiteral("frmExit"), [](QWidget& exit) { Click(exit, "cmdYes"); }}});
+        QVERIFY(window.close());
+        QVERIFY(exitRobot.Done());
+        QVERIFY(!shell.App().profile.ProfileModified);
+        QVERIFY(prompts.Unanswered == false);
+        shell.App().log.Close();
+    }
+    const QString settings = IniFile::Load(folder_.filePath(QStringLiteral("config/quorvane.ini"))).ToText();
+    QVERIFY(settings.contains(QStringLiteral("EncryptedPassword=$argon2id$")));
+    QVERIFY(!settings.contains(QStringLiteral("SECRET7"), Qt::CaseInsensitive));
+    QFile saved(appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("Nature=Edited in the first run"));
+
+    QString log = LogText();
+    QVERIFY2(log.startsWith(QStringLiteral("Session started\r\n")), qPrintable(log.left(200)));
+    QVERIFY(log.contains(QStringLiteral("Risk 'Corporate' property 'Nature' updated to 'Edited in the first run'")));
+    QVERIFY2(log.endsWith(QStringLiteral("Session finished\r\n\r\n")), qPrintable(log.right(200)));
+
+    // The second run logs on with the password, in other capitals.
+    {
+        AppShell shell(prompts, clock, appPath_);
+        ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
+                          {QStringLiteral("frmStartup"),
+                           [](QWidget& window) {
+                               Type(window, "txtPassword", QStringLiteral("sECRET7"));
+                               Click(window, "cmdLogon");
+                           }},
+                          OpenSample(QStringLiteral("Corporate.qrv"))});
+        QVERIFY(shell.StartUp());
+        QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
+        QCOMPARE(shell.App().profile.RootRisk().Nature, QStringLiteral("Edited in the first run"));
+        shell.App().settings.ConfirmOnExit = false;
+        QVERIFY(shell.MainWindow()->close());
+        shell.App().log.Close();
+    }
+    log = LogText();
+    QCOMPARE(log.count(QStringLiteral("Session started")), 2);
+    QVERIFY(log.contains(QStringLiteral("Session finished\r\n\r\nSession started\r\n")));
+}
+
+void TestStartUp::exitOnTheOpenWindowEndsWithoutCloseDown()
+{
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 1), QTime(9, 0, 0));
+    const qsizetype before = LogText().count(QStringLiteral("Session finished"));
+    AppShell shell(prompts, clock, appPath_);
+    ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
+                      {QStringLiteral("frmStartup"),
+                       [](QWidget& window) {
+                           Type(window, "txtPassword", QStringLiteral("Secret7"));
+                           Click(window, "cmdLogon");
+                       }},
+                      {QStringLiteral("frmOpen"), [](QWidget& window) { Click(window, "cmdClose"); }}});
+    QVERIFY(!shell.StartUp());
+    QVERIFY(robot.Done());
+    shell.App().log.Close();
+    QCOMPARE(LogText().count(QStringLiteral("Session finished")), before);
+}
+
+QTEST_MAIN(TestStartUp)
+#include "TestStartUp.moc"
