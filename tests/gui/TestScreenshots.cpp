@@ -3,6 +3,10 @@
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmEditText.h"
+#include "ui/dialogs/frmOpen.h"
+#include "ui/dialogs/frmPassword.h"
+#include "ui/dialogs/frmStartup.h"
+#include "app/ProfileCommands.h"
 #include "ui/dialogs/frmExit.h"
 #include "ui/dialogs/InfoPanel.h"
 #include "ui/dialogs/frmOverview.h"
@@ -39,6 +43,7 @@ private slots:
     void mainWindow();
     void smallWindows();
     void infoWindows();
+    void startUpWindows();
 };
 
 void TestScreenshots::initTestCase()
@@ -152,6 +157,38 @@ void TestScreenshots::infoWindows()
     exitWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&exitWindow));
     Save(&exitWindow, QStringLiteral("exit"));
+}
+
+void TestScreenshots::startUpWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    app.paths.AppPath = app.paths.DataPath = QStringLiteral("/opt/quorvane");
+    app.settings.RecentFilesList.SetStartupDirectory(app.paths.DataPath);
+    for (const QString& name : {QStringLiteral("Corporate"), QStringLiteral("Suppliers"), QStringLiteral("Healthcare")})
+        app.settings.RecentFilesList.AddFile(app.paths.ProfilesFolder() + u'/' + name + QStringLiteral(".qrv"));
+    app.settings.RecentFilesList.AddFile(QStringLiteral("/home/jo/Profiles/Head Office.qrv"));
+
+    frmOpen open(app, fixture.window->Profiles());
+    open.Initialise(true);
+    open.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&open));
+    Save(&open, QStringLiteral("select-risk-profile"));
+
+    frmStartup logOn(app);
+    logOn.Initialise();
+    logOn.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&logOn));
+    Save(&logOn, QStringLiteral("log-on"));
+
+    frmPassword password(app);
+    password.Initialise(true);
+    password.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&password));
+    Save(&password, QStringLiteral("set-password-first-time"));
 }
 
 QTEST_MAIN(TestScreenshots)
