@@ -419,9 +419,8 @@ void TestProfileCommands::createNewProfileFromTheWindow()
     QCOMPARE(App().SelectedRisk, &Root());
     QCOMPARE(App().settings.RecentFilesList.GetFile(1), path);
     QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + path));
-    // The training announcement comes once, after the first profile.
-    QCOMPARE(fixture_->prompts.Messages.size(), 1);
-    QVERIFY(fixture_->prompts.Messages[0].startsWith(QStringLiteral("The system will start up in Training Mode.\r\r")));
+    // Training mode belongs to the first profile only.
+    QVERIFY(fixture_->prompts.Messages.isEmpty());
     QVERIFY(!App().settings.TrainingAtStartup);
 }
 

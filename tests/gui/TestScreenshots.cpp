@@ -44,6 +44,7 @@ private slots:
     void smallWindows();
     void infoWindows();
     void startUpWindows();
+    void sampleProfile();
 };
 
 void TestScreenshots::initTestCase()
@@ -189,6 +190,28 @@ void TestScreenshots::startUpWindows()
     password.show();
     QVERIFY(QTest::qWaitForWindowExposed(&password));
     Save(&password, QStringLiteral("set-password-first-time"));
+}
+
+void TestScreenshots::sampleProfile()
+{
+    MainWindowFixture fixture;
+    fixture.Build(false);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
+    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    frmMain& window = *fixture.window;
+    window.resize(1100, 760);
+    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    Risk& root = fixture.app->profile.RootRisk();
+    QVERIFY(root.HasSubrisks());
+    Risk* branch = root.Subrisks().front().get();
+    window.ShowChildren(&root);
+    window.Tree()->expand(window.Model().IndexOf(branch));
+    window.SelectRiskNode(branch, true);
+    fixture.Child<QTabWidget>(QStringLiteral("tabSubrisks"))->setCurrentIndex(2);
+    Save(&window, QStringLiteral("main-window-sample"));
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -222,16 +222,9 @@ bool ProfileCommands::ShowOpenProfileDialog(bool startup)
 
 void ProfileCommands::AnnounceTrainingMode()
 {
-    if (!app_.settings.TrainingAtStartup)
-        return;
+    // Training mode belongs to the first opened profile only. Its announcement points the user
+    // at the training window's help box, so it is shown together with that window.
     app_.settings.TrainingAtStartup = false;
-    const QString twoBreaks = LineBreak + LineBreak;
-    app_.prompts.ShowMessage(QStringLiteral("The system will start up in Training Mode.") + twoBreaks +
-                             QStringLiteral("Context-sensitive help is offered in the blue box to the left of the "
-                                            "screen.") +
-                             twoBreaks +
-                             QStringLiteral("Move your mouse over any area of the screen and the associated help "
-                                            "text will be displayed."));
 }
 
 } // namespace qrv
