@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
 class QComboBox;
 class QListWidget;
 class QWidget;
@@ -26,6 +27,11 @@ QString GetListSelection(const QListWidget* list);
 // Selects the first entry equal to the text ignoring case; none when there is no such entry.
 void SelectListItem(QComboBox* list, const QString& text);
 void SelectListItem(QListWidget* list, const QString& text);
+
+// The object name of an element of a control array: "lblDaysToGo(1)".
+QString ControlArrayName(const char* name, int index);
+// A label with its object name and caption.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
 
 bool IsChecked(const QAbstractButton* box);
 void SetChecked(QAbstractButton* box, bool checked);

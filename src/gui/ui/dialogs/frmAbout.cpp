@@ -19,10 +19,9 @@ const QString kApplicationName = QStringLiteral("Quorvane");
 const QString kVersion = QStringLiteral("2.0");
 constexpr int kBuild = 76;
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
+QLabel* MakeTopLabel(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
+    QLabel* label = MakeLabel(parent, name, caption);
     // Text at the top of its box, so the name and the version below it do not collide.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -40,17 +39,17 @@ frmAbout::frmAbout(AppContext& app, QWidget* parent)
     background.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(background);
 
-    QLabel* frame = MakeLabel(this, QStringLiteral("Label1"), QString());
+    QLabel* frame = MakeTopLabel(this, QStringLiteral("Label1"), QString());
     frame->setFrameShape(QFrame::Box);
     PlaceTwips(frame, 6120, 1560, 3375, 4215);
 
     QFont nameFont = font();
     nameFont.setBold(true);
-    QLabel* name = MakeLabel(this, QStringLiteral("lblApplicationName"), QString());
+    QLabel* name = MakeTopLabel(this, QStringLiteral("lblApplicationName"), QString());
     name->setFont(nameFont);
     PlaceTwips(name, 6240, 1680, 2325, 360);
     // Wider than designed (1725), which cut "Build 76" off in our fonts.
-    PlaceTwips(MakeLabel(this, QStringLiteral("lblVersion"), QString()), 6240, 1920, 2325, 360);
+    PlaceTwips(MakeTopLabel(this, QStringLiteral("lblVersion"), QString()), 6240, 1920, 2325, 360);
 
     auto* cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -4,6 +4,7 @@
 #include "app/ProfileCommands.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"
+#include "util/WindowRoutines.h"
 #include "util/UserPrompts.h"
 
 #include <QEvent>
@@ -13,22 +14,6 @@
 #include <QRadioButton>
 
 namespace qrv {
-
-namespace {
-
-QString Indexed(const char* name, int index)
-{
-    return QString::fromLatin1(name) + u'(' + QString::number(index) + u')';
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-} // namespace
 
 // A dialog of the main window stays out of the task bar; without a close box only its buttons close it.
 frmOpen::frmOpen(AppContext& app, ProfileCommands& commands, QWidget* parent)
@@ -50,7 +35,7 @@ frmOpen::frmOpen(AppContext& app, ProfileCommands& commands, QWidget* parent)
                                 QStringLiteral("Open an existing risk profile")};
     for (int i = 0; i < 2; ++i) {
         optOpen_[i] = new QRadioButton(options[i], this);
-        optOpen_[i]->setObjectName(Indexed("optOpen", i));
+        optOpen_[i]->setObjectName(ControlArrayName("optOpen", i));
         PlaceTwips(optOpen_[i], 6240, 360 + 360 * i, 2895, 255);
     }
     optOpen_[1]->setChecked(true);

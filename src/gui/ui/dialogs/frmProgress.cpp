@@ -2,6 +2,7 @@
 
 #include "InfoPanel.h"
 #include "util/Twips.h"
+#include "util/WindowRoutines.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,18 +21,6 @@ constexpr int kCaptionTop[2] = {2040, 2880};
 // The first caption's design width (1935) cuts "Loading Risk Data..."; both take the bar's width.
 constexpr int kCaptionWidth = kBarWidth;
 constexpr int kPercentageLeft = 7320;
-
-QString Indexed(const char* name, int index)
-{
-    return QString::fromLatin1(name) + u'(' + QString::number(index) + u')';
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
 
 } // namespace
 
@@ -58,7 +47,7 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
     percentageFont.setBold(true);
     const QColor barColour = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     for (int i = 0; i < 2; ++i) {
-        lblLoadingInfo_[i] = MakeLabel(this, Indexed("lblLoadingInfo", i), QStringLiteral("Please wait..."));
+        lblLoadingInfo_[i] = MakeLabel(this, ControlArrayName("lblLoadingInfo", i), QStringLiteral("Please wait..."));
         PlaceTwips(lblLoadingInfo_[i], kBarLeft, kCaptionTop[i], kCaptionWidth, 255);
 
         // A darker track under the bar keeps the white percentage readable where it is empty.
@@ -70,18 +59,18 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Custo
         PlaceTwips(track, kBarLeft, kBarTop[i], kBarWidth, kBarHeight);
 
         shapeProgressBar_[i] = new QWidget(this);
-        shapeProgressBar_[i]->setObjectName(Indexed("shapeProgressBar", i));
+        shapeProgressBar_[i]->setObjectName(ControlArrayName("shapeProgressBar", i));
         shapeProgressBar_[i]->setAutoFillBackground(true);
         QPalette fill = shapeProgressBar_[i]->palette();
         fill.setColor(QPalette::Window, barColour);
         shapeProgressBar_[i]->setPalette(fill);
         PlaceTwips(shapeProgressBar_[i], kBarLeft, kBarTop[i], kBarWidth, kBarHeight);
 
-        lblProgressBar_[i] = MakeLabel(this, Indexed("lblProgressBar", i), QString());
+        lblProgressBar_[i] = MakeLabel(this, ControlArrayName("lblProgressBar", i), QString());
         lblProgressBar_[i]->setFrameShape(QFrame::Box);
         PlaceTwips(lblProgressBar_[i], kBarLeft, kBarTop[i], kBarWidth, kBarHeight);
 
-        lblProgressPercentage_[i] = MakeLabel(this, Indexed("lblProgressPercentage", i), QStringLiteral("100%"));
+        lblProgressPercentage_[i] = MakeLabel(this, ControlArrayName("lblProgressPercentage", i), QStringLiteral("100%"));
         lblProgressPercentage_[i]->setAlignment(Qt::AlignCenter);
         lblProgressPercentage_[i]->setFont(percentageFont);
         QPalette white = lblProgressPercentage_[i]->palette();
