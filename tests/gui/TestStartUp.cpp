@@ -105,6 +105,8 @@ private slots:
     void initTestCase();
     void firstRunThenLogOn();
     void exitOnTheOpenWindowEndsWithoutCloseDown();
+    void exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves();
+    void damagedPasswordValueAsksForANewPassword();
 
 private:
     QTemporaryDir folder_;
@@ -212,6 +214,61 @@ void TestStartUp::exitOnTheOpenWindowEndsWithoutCloseDown()
     QVERIFY(robot.Done());
     shell.App().log.Close();
     QCOMPARE(LogText().count(QStringLiteral("Session finished")), before);
+}
+
+void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
+{
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    AppShell shell(prompts, clock, appPath_);
+    ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
+                      {QStringLiteral("frmStartup"),
+                       [](QWidget& window) {
+                           Type(window, "txtPassword", QStringLiteral("Secret7"));
+                           Click(window, "cmdLogon");
+                       }},
+                      OpenSample(QStringLiteral("Corporate.qrv"))});
+    QVERIFY(shell.StartUp());
+    frmMain& window = *shell.MainWindow();
+    window.Panel().UpdateRiskProperty(QStringLiteral("Nature"), QStringLiteral("Kept after No"));
+
+    ModalRobot no({{QStringLiteral("frmExit"), [](QWidget& exit) { Click(exit, "cmdNo"); }}});
+    QVERIFY(!window.close());
+    QVERIFY(no.Done());
+    QVERIFY(window.isVisible());
+    QVERIFY(shell.App().profile.ProfileModified);
+
+    shell.App().settings.ConfirmOnExit = false;
+    QVERIFY(window.close());
+    QVERIFY(!shell.App().profile.ProfileModified);
+    shell.App().log.Close();
+    QFile saved(appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("Nature=Kept after No"));
+}
+
+void TestStartUp::damagedPasswordValueAsksForANewPassword()
+{
+    const QString settingsPath = folder_.filePath(QStringLiteral("config/quorvane.ini"));
+    QVERIFY(WriteIniString(settingsPath, QStringLiteral("Settings"), QStringLiteral("EncryptedPassword"),
+                           QStringLiteral("0x3F2A77")));
+    QVERIFY(WriteIniString(settingsPath, QStringLiteral("Settings"), QStringLiteral("ShowOverview"),
+                           QStringLiteral("False")));
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    AppShell shell(prompts, clock, appPath_);
+    ModalRobot robot({{QStringLiteral("frmPassword"),
+                       [](QWidget& window) {
+                           Type(window, "txtPassword(1)", QStringLiteral("Again77"));
+                           Type(window, "txtPassword(2)", QStringLiteral("Again77"));
+                           Click(window, "cmdOK");
+                       }},
+                      {QStringLiteral("frmOpen"), [](QWidget& window) { Click(window, "cmdClose"); }}});
+    QVERIFY(!shell.StartUp());
+    QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
+    QVERIFY(IniFile::Load(settingsPath).ReadString(QStringLiteral("Settings"), QStringLiteral("EncryptedPassword"))
+                .startsWith(QStringLiteral("$argon2id$")));
+    shell.App().log.Close();
 }
 
 QTEST_MAIN(TestStartUp)

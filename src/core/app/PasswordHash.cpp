@@ -26,6 +26,11 @@ QString HashPassword(const QString& password)
     return QString::fromLatin1(hash);
 }
 
+bool IsPasswordHash(const QString& text)
+{
+    return text.startsWith(QStringLiteral("$argon2id$")) && text.size() < crypto_pwhash_STRBYTES;
+}
+
 bool VerifyPassword(const QString& hash, const QString& password)
 {
     if (!EnsureSodium() || hash.isEmpty())

@@ -8,6 +8,8 @@ namespace qrv {
 // form is an Argon2id hash string; neither the password nor a reversible form is ever kept.
 QString HashPassword(const QString& password);
 bool VerifyPassword(const QString& hash, const QString& password);
+// True when the text has the form of a stored hash.
+bool IsPasswordHash(const QString& text);
 
 // Passwords are 5 to 12 letters (A to Z, either case) or digits.
 constexpr int MinimumPasswordLength = 5;

@@ -1,6 +1,7 @@
 #include "AppShell.h"
 
 #include "ProfileCommands.h"
+#include "app/PasswordHash.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmExit.h"
 #include "ui/dialogs/frmOverview.h"
@@ -53,6 +54,10 @@ bool AppShell::StartUp()
 
     if (app_.settings.ShowOverview && !ShowOverviewWindow(app_, true))
         return false;
+    // A stored value that is no password hash (damaged, or from another program) counts as
+    // no password: the user chooses a new one rather than being locked out.
+    if (!IsPasswordHash(app_.settings.EncryptedPassword))
+        app_.settings.EncryptedPassword.clear();
     const bool admitted = app_.settings.EncryptedPassword.isEmpty() ? ShowPasswordDialog(app_, true)
                                                                    : ShowLogOnWindow(app_);
     if (!admitted)
@@ -73,7 +78,7 @@ bool AppShell::StartMainWindow()
         if (!window.Profiles().ShowOpenProfileDialog(true))
             return false; // "E&xit": the program ends without its close-down
     }
-    return true;
+    return window.isVisible();
 }
 
 int AppShell::Run()

@@ -127,10 +127,17 @@ void frmPassword::ChangePassword()
     const QString previous = app_.settings.EncryptedPassword;
     app_.settings.EncryptedPassword = hash;
     if (hash.isEmpty() || !SaveSettingsFile(app_.settings, path)) {
-        // The old password stays in force rather than a new one that the next start would not know.
-        app_.settings.EncryptedPassword = previous;
         app_.prompts.ShowMessage(QStringLiteral("Error: The password could not be saved to the settings file '") +
                                  path + u'\'');
+        if (!firstTime_) {
+            // The old password stays in force rather than a new one that the next start would not know.
+            app_.settings.EncryptedPassword = previous;
+            return;
+        }
+        // The first password cannot be declined: the session goes on with it, the next start asks
+        // for a first password again.
+        ClearBoxes();
+        accept();
         return;
     }
     app_.prompts.ShowMessage(QStringLiteral("Your password has been updated, encrypted and saved.") + LineBreak +

@@ -259,7 +259,8 @@ int frmMain::TreeTop() const
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (CloseRequested && CloseRequested()) {
+    // While a load, save or paste runs the window is disabled: it cannot close either.
+    if (progress_->IsBusy() || (CloseRequested && CloseRequested())) {
         event->ignore();
         return;
     }
