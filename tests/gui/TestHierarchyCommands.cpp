@@ -587,7 +587,7 @@ void TestHierarchyCommands::progressWindowShowsEveryTextUnclipped()
             label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
         QVERIFY2(label->contentsRect().contains(needed), qPrintable(label->objectName()));
     }
-    QVERIFY(window.grab().save(QStringLiteral("/tmp/progress.png")));
+    QVERIFY(!window.grab().isNull()); // the screenshot test saves the picture
 }
 
 QTEST_MAIN(TestHierarchyCommands)
