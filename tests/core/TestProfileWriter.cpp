@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QtTest>
 
 using namespace qrv;
@@ -17,20 +19,6 @@ using namespace qrv;
 namespace {
 
 const QString kExample = QStringLiteral(QRV_TEST_DATA "/example/Head Office.qrv");
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The lines of a written text; every line ends with CR LF, so the last piece is empty.
 QStringList Lines(const QString& text)

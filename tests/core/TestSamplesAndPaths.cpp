@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QtTest>
 
 using namespace qrv;
@@ -20,20 +22,6 @@ const QString kResources = QStringLiteral(QRV_RESOURCES);
 const QString kSamples = kResources + QStringLiteral("/Risk Profiles");
 const QString kAppPath = QStringLiteral("/opt/quorvane/bin");
 const QString kStartupMarker = QStringLiteral("[QRV_STARUP_DIRECTORY]");
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString Load(Profile& profile, const QString& path)
 {

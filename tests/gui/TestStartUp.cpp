@@ -86,6 +86,14 @@ ModalRobot::Step Overview()
     return {QStringLiteral("frmOverview"), [](QWidget& window) { Click(window, "cmdNext"); }};
 }
 
+ModalRobot::Step LogOn(const QString& password)
+{
+    return {QStringLiteral("frmStartup"), [password](QWidget& window) {
+                Type(window, "txtPassword", password);
+                Click(window, "cmdLogon");
+            }};
+}
+
 ModalRobot::Step OpenSample(const QString& fileName)
 {
     return {QStringLiteral("frmOpen"), [fileName](QWidget& window) {
@@ -179,11 +187,7 @@ void TestStartUp::firstRunThenLogOn()
     {
         AppShell shell(prompts, clock, appPath_);
         ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
-                          {QStringLiteral("frmStartup"),
-                           [](QWidget& window) {
-                               Type(window, "txtPassword", QStringLiteral("sECRET7"));
-                               Click(window, "cmdLogon");
-                           }},
+                          LogOn(QStringLiteral("sECRET7")),
                           OpenSample(QStringLiteral("Corporate.qrv"))});
         QVERIFY(shell.StartUp());
         QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
@@ -204,11 +208,7 @@ void TestStartUp::exitOnTheOpenWindowEndsWithoutCloseDown()
     const qsizetype before = LogText().count(QStringLiteral("Session finished"));
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
-                      {QStringLiteral("frmStartup"),
-                       [](QWidget& window) {
-                           Type(window, "txtPassword", QStringLiteral("Secret7"));
-                           Click(window, "cmdLogon");
-                       }},
+                      LogOn(QStringLiteral("Secret7")),
                       {QStringLiteral("frmOpen"), [](QWidget& window) { Click(window, "cmdClose"); }}});
     QVERIFY(!shell.StartUp());
     QVERIFY(robot.Done());
@@ -222,11 +222,7 @@ void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
     FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
-                      {QStringLiteral("frmStartup"),
-                       [](QWidget& window) {
-                           Type(window, "txtPassword", QStringLiteral("Secret7"));
-                           Click(window, "cmdLogon");
-                       }},
+                      LogOn(QStringLiteral("Secret7")),
                       OpenSample(QStringLiteral("Corporate.qrv"))});
     QVERIFY(shell.StartUp());
     frmMain& window = *shell.MainWindow();
