@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -35,6 +36,8 @@ private slots:
     void showSubrisksAlsoClosesHiddenOpenNodes();
     void deleteKeyDeletesTheSelectedRiskAfterConfirmation();
     void menuShortcutsWinOverTextBoxes();
+    void onlyChildCannotMove();
+    void clickRedisplaysButRightPressDoesNot();
     void windowKeepsItsMinimumSize();
 
 private:
@@ -293,6 +296,32 @@ void TestMainWindow::menuShortcutsWinOverTextBoxes()
     fixture_->prompts.InputAnswers = {QString()}; // the new risk's name prompt, cancelled
     QTest::keyClick(nature, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!fixture_->prompts.Questions.isEmpty()); // Add Subrisk ran instead of select-all
+}
+
+void TestMainWindow::onlyChildCannotMove()
+{
+    fixture_->Build();
+    fixture_->window->Model().RemoveRisk(*fixture_->Find(QStringLiteral("A2")), nullptr);
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("A1"));
+    QVERIFY(!fixture_->Action("mnuOrderUp")->isEnabled());
+    QVERIFY(!fixture_->Action("mnuOrderDown")->isEnabled());
+}
+
+void TestMainWindow::clickRedisplaysButRightPressDoesNot()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("B"));
+    auto* nature = fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNature"));
+    fixture_->Find(QStringLiteral("B"))->Nature = QStringLiteral("Changed behind the panel");
+
+    QTimer::singleShot(50, [this] { fixture_->window->RiskMenu()->close(); });
+    fixture_->Click(QStringLiteral("B"), Qt::RightButton); // already shown: only the popup
+    QVERIFY(nature->toPlainText().isEmpty());
+
+    fixture_->Click(QStringLiteral("B")); // a click always shows the risk again
+    QCOMPARE(nature->toPlainText(), QStringLiteral("Changed behind the panel"));
 }
 
 QTEST_MAIN(TestMainWindow)
