@@ -19,7 +19,10 @@ class UserPrompts;
 // the open profile, the settings, the log, the selection and the internal clipboard.
 class AppContext {
 public:
-    AppContext(UserPrompts& prompts, const Clock& clock) : prompts(prompts), clock(clock) {}
+    AppContext(UserPrompts& prompts, const Clock& clock)
+        : prompts(prompts), clock(clock), todayText_(FormatDate(clock.Today()))
+    {
+    }
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -37,10 +40,14 @@ public:
     // Set by the Select Risk Profile window when a profile has been opened or created.
     bool ProfileOpened = false;
 
-    // Today's date as dd/mm/yyyy, for notes and report headings.
-    QString TodayText() const { return FormatDate(clock.Today()); }
+    // The date of the run's start as dd/mm/yyyy, for notes and report headings: a session that
+    // runs past midnight keeps dating its notes by the day it began.
+    QString TodayText() const { return todayText_; }
     bool IsSelectedRiskKey(const QString& key) const { return SelectedRisk && SelectedRisk->Key() == key; }
     void LogActivity(const QString& text) { log.LogActivity(text); }
+
+private:
+    QString todayText_;
 };
 
 } // namespace qrv
