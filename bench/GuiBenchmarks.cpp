@@ -1,7 +1,7 @@
 // Responsiveness of the main window with a large profile: showing a selected risk, and one
 // in-place edit with its refresh of the path to the top. Runs offscreen.
 #include "GeneratedProfile.h"
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedPrompts.h"
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
 

@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmExit.h"

@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "app/PasswordHash.h"
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"

@@ -1,4 +1,4 @@
-#include "app/ProfileCommands.h"
+#include "ui/main/ProfileCommands.h"
 #include "MainWindowFixture.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"

@@ -6,7 +6,7 @@
 #include "ui/dialogs/frmOpen.h"
 #include "ui/dialogs/frmPassword.h"
 #include "ui/dialogs/frmStartup.h"
-#include "app/ProfileCommands.h"
+#include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmExit.h"
 #include "ui/dialogs/InfoPanel.h"
 #include "ui/dialogs/frmOverview.h"

@@ -1,6 +1,6 @@
 #include "AppShell.h"
 
-#include "ProfileCommands.h"
+#include "ui/main/ProfileCommands.h"
 #include "app/PasswordHash.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmExit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppContext.h"
+#include "state/AppContext.h"
 
 #include <QString>
 

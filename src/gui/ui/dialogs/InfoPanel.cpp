@@ -1,6 +1,6 @@
 #include "InfoPanel.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "util/Dates.h"
 #include "util/Twips.h"
 

@@ -1,6 +1,6 @@
 #include "frmExit.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"
 #include "util/WindowRoutines.h"

@@ -1,7 +1,6 @@
 #include "frmOpen.h"
 
-#include "app/AppContext.h"
-#include "app/ProfileCommands.h"
+#include "state/AppContext.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"
 #include "util/WindowRoutines.h"
@@ -16,8 +15,8 @@
 namespace qrv {
 
 // A dialog of the main window stays out of the task bar; without a close box only its buttons close it.
-frmOpen::frmOpen(AppContext& app, ProfileCommands& commands, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app), commands_(commands)
+frmOpen::frmOpen(AppContext& app, OpenWindowCommands commands, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app), commands_(std::move(commands))
 {
     setObjectName(QStringLiteral("frmOpen"));
     setWindowTitle(QStringLiteral("Select Risk Profile"));
@@ -125,8 +124,7 @@ void frmOpen::ConfirmOpenChoice()
 
 void frmOpen::BrowseForProfile()
 {
-    const QString path = commands_.ShowOpenFileDialog(QStringLiteral("Select the Risk Profile"),
-                                                      commands_.DefaultProfilePath(), ProfileFileFilter, 1);
+    const QString path = commands_.BrowseForFile();
     if (path.isEmpty())
         return;
     commands_.AddRecentFile(path);

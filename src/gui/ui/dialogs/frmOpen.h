@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -11,14 +13,21 @@ class QRadioButton;
 namespace qrv {
 
 class AppContext;
-class ProfileCommands;
+
+// What the window needs of the profile commands, handed in by whoever opens it.
+struct OpenWindowCommands {
+    // The file dialog for a profile; empty when cancelled.
+    std::function<QString()> BrowseForFile;
+    std::function<void(const QString&)> AddRecentFile;
+    std::function<void()> SaveRecentFiles;
+};
 
 // The Select Risk Profile window: create a new profile or pick one of the recent files (or
 // browse for another). It only chooses; the caller opens the choice after the window closed.
 class frmOpen : public QDialog {
     Q_OBJECT
 public:
-    frmOpen(AppContext& app, ProfileCommands& commands, QWidget* parent = nullptr);
+    frmOpen(AppContext& app, OpenWindowCommands commands, QWidget* parent = nullptr);
 
     // The close button reads "E&xit" at start-up, else "&Close"; the recent files are listed
     // with the first one selected.
@@ -43,7 +52,7 @@ private:
     void ShowSelected();
 
     AppContext& app_;
-    ProfileCommands& commands_;
+    OpenWindowCommands commands_;
     QRadioButton* optOpen_[2] = {};
     QListWidget* lstRecent_ = nullptr;
     QLabel* lblSelected_ = nullptr;

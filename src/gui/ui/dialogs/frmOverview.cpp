@@ -1,6 +1,6 @@
 #include "frmOverview.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "app/AppSettings.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"

@@ -1,6 +1,6 @@
 #include "frmPassword.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "app/PasswordHash.h"
 #include "InfoPanel.h"
 #include "PasswordBox.h"

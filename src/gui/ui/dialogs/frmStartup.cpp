@@ -1,6 +1,6 @@
 #include "frmStartup.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "app/PasswordHash.h"
 #include "InfoPanel.h"
 #include "PasswordBox.h"

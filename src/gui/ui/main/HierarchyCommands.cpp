@@ -1,6 +1,6 @@
 #include "HierarchyCommands.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "frmMain.h"
 #include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"

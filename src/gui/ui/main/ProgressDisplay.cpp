@@ -1,6 +1,6 @@
 #include "ProgressDisplay.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "frmMain.h"
 #include "profile/ProfileLoader.h"
 #include "RiskTreeModel.h"

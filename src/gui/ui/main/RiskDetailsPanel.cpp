@@ -1,6 +1,6 @@
 #include "RiskDetailsPanel.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
 #include "RiskEditRoutines.h"

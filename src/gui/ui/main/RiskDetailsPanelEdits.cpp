@@ -1,7 +1,7 @@
 // The in-place edits of the details panel: every change of a control arrives here and is
 // stored in the selected risk by UpdateRiskProperty.
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
 #include "RiskDetailsPanel.h"

@@ -1,6 +1,6 @@
 #include "RiskEditRoutines.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "frmMain.h"
 #include "RiskTreeModel.h"
 #include "util/NotesText.h"

@@ -1,6 +1,6 @@
 #include "SubriskTabs.h"
 
-#include "app/AppContext.h"
+#include "state/AppContext.h"
 #include "frmMain.h"
 #include "model/Risk.h"
 #include "model/RiskEvaluation.h"

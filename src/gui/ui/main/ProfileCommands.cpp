@@ -1,6 +1,6 @@
 #include "ProfileCommands.h"
 
-#include "AppContext.h"
+#include "state/AppContext.h"
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/frmMain.h"
@@ -205,7 +205,13 @@ void ProfileCommands::AutosaveTick()
 
 bool ProfileCommands::ShowOpenProfileDialog(bool startup)
 {
-    frmOpen dialog(app_, *this, &window_);
+    OpenWindowCommands commands;
+    commands.BrowseForFile = [this] {
+        return ShowOpenFileDialog(QStringLiteral("Select the Risk Profile"), DefaultProfilePath(), ProfileFileFilter, 1);
+    };
+    commands.AddRecentFile = [this](const QString& path) { AddRecentFile(path); };
+    commands.SaveRecentFiles = [this] { SaveRecentFiles(); };
+    frmOpen dialog(app_, std::move(commands), &window_);
     dialog.Initialise(startup);
     PositionForm(&dialog, 5);
     dialog.exec();
