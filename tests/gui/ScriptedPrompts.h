@@ -3,28 +3,71 @@
 #include "util/UserPrompts.h"
 
 #include <QStringList>
+#include <QTest>
 
 #include <deque>
 
-// Answers the program's prompts from a script and records what was asked. A prompt that finds
-// no scripted answer fails the test at once instead of waiting for a user.
+// Answers the program's prompts from a script and records what was asked. Every prompt must be
+// scripted: a message that was not expected, or a question, text prompt or file dialog without a
+// scripted answer, fails the running test where it happens; answers or expected messages left
+// over fail it when the script is destroyed (in the fixture's cleanup).
 class ScriptedPrompts final : public qrv::UserPrompts {
 public:
     QStringList Messages;  // every ShowMessage text, in order
-    QStringList Questions; // every AskYesNo and InputString prompt, in order
+    QStringList Questions; // every AskYesNo and InputString prompt and file dialog title, in order
+    std::deque<QString> ExpectedMessages; // each ShowMessage must equal the next one exactly
     std::deque<bool> YesNoAnswers;
     std::deque<QString> InputAnswers;
     std::deque<QString> FileAnswers;
     QStringList OpenedDocuments;
     QStringList StartedPrograms;
-    bool Unanswered = false; // set when a prompt found no scripted answer
+    bool OpenDocumentResult = true; // what OpenDocument and StartProgram report back
+    bool StartProgramResult = true;
+    QString LastInputDefault;
 
-    void ShowMessage(const QString& text) override { Messages.append(text); }
+    ScriptedPrompts() = default;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+    ~ScriptedPrompts() override { VerifyAllUsed(); }
+
+    // Fails the running test when a scripted answer or an expected message was not used, and
+    // forgets them so the failure is reported once.
+    void VerifyAllUsed()
+    {
+        QString left;
+        for (const QString& message : ExpectedMessages)
+            left += QStringLiteral("\n  message: ") + message;
+        for (bool answer : YesNoAnswers)
+            left += QStringLiteral("\n  yes/no answer: ") + (answer ? QStringLiteral("Yes") : QStringLiteral("No"));
+        for (const QString& answer : InputAnswers)
+            left += QStringLiteral("\n  text answer: ") + answer;
+        for (const QString& answer : FileAnswers)
+            left += QStringLiteral("\n  file answer: ") + answer;
+        ExpectedMessages.clear();
+        YesNoAnswers.clear();
+        InputAnswers.clear();
+        FileAnswers.clear();
+        if (!left.isEmpty())
+            Fail(QStringLiteral("Scripted but never asked for:") + left);
+    }
+
+    void ShowMessage(const QString& text) override
+    {
+        Messages.append(text);
+        if (ExpectedMessages.empty()) {
+            Fail(QStringLiteral("Unexpected message: ") + text);
+            return;
+        }
+        const QString expected = ExpectedMessages.front();
+        ExpectedMessages.pop_front();
+        if (expected != text)
+            Fail(QStringLiteral("Message\n  shown:    ") + text + QStringLiteral("\n  expected: ") + expected);
+    }
     bool AskYesNo(const QString& text) override
     {
         Questions.append(text);
         if (YesNoAnswers.empty()) {
-            Unanswered = true;
+            Fail(QStringLiteral("Unscripted question: ") + text);
             return false;
         }
         const bool answer = YesNoAnswers.front();
@@ -36,7 +79,7 @@ public:
         Questions.append(prompt);
         LastInputDefault = defaultValue;
         if (InputAnswers.empty()) {
-            Unanswered = true;
+            Fail(QStringLiteral("Unscripted text prompt: ") + prompt);
             return {};
         }
         QString answer = InputAnswers.front();
@@ -55,26 +98,29 @@ public:
     bool OpenDocument(const QString& path) override
     {
         OpenedDocuments.append(path);
-        return true;
+        return OpenDocumentResult;
     }
     bool StartProgram(const QString& program, const QString& argument) override
     {
         StartedPrograms.append(program + u' ' + argument);
-        return true;
+        return StartProgramResult;
     }
-
-    QString LastInputDefault;
 
 private:
     QString NextFile(const QString& title)
     {
         Questions.append(title);
         if (FileAnswers.empty()) {
-            Unanswered = true;
+            Fail(QStringLiteral("Unscripted file dialog: ") + title);
             return {};
         }
         QString answer = FileAnswers.front();
         FileAnswers.pop_front();
         return answer;
+    }
+    static void Fail(const QString& why)
+    {
+        // Records the failure against the running test; the program goes on with an empty answer.
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
     }
 };

@@ -22,7 +22,6 @@ private slots:
     }
     void cleanup()
     {
-        QVERIFY(!fixture_->prompts.Unanswered);
         fixture_.reset();
     }
 

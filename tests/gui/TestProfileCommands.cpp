@@ -118,7 +118,6 @@ void TestProfileCommands::init()
 
 void TestProfileCommands::cleanup()
 {
-    QVERIFY(!fixture_->prompts.Unanswered);
     QVERIFY(fixture_->prompts.FileAnswers.empty());
     fixture_.reset();
 }

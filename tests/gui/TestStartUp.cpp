@@ -168,7 +168,6 @@ void TestStartUp::firstRunThenLogOn()
         QVERIFY(window.close());
         QVERIFY(exitRobot.Done());
         QVERIFY(!shell.App().profile.ProfileModified);
-        QVERIFY(prompts.Unanswered == false);
         shell.App().log.Close();
     }
     const QString settings = IniFile::Load(folder_.filePath(QStringLiteral("config/quorvane.ini"))).ToText();
