@@ -248,13 +248,20 @@ bool ReadDouble(QByteArrayView key, QByteArrayView value, qint64 lineNumber, Tex
     return true;
 }
 
-QString AppendTextPiece(const QString& text, QByteArrayView piece, TextEncoding encoding)
+// Appends in place: a text of many lines is read in time proportional to its length.
+void AppendTextPiece(QString& text, QByteArrayView piece, TextEncoding encoding)
 {
-    if (piece == kEmptyPiece)
-        return text.isEmpty() ? QString() : text + NewLine;
-    if (text.isEmpty())
-        return Decode(piece, encoding);
-    return text + NewLine + Decode(piece, encoding);
+    if (piece == kEmptyPiece) {
+        if (!text.isEmpty())
+            text += NewLine;
+        return;
+    }
+    if (text.isEmpty()) {
+        text = Decode(piece, encoding);
+        return;
+    }
+    text += NewLine;
+    text += Decode(piece, encoding);
 }
 
 } // namespace
@@ -323,7 +330,7 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
         return key != RiskKey::Unknown;
     switch (key) {
     case RiskKey::Nature:
-        risk.Nature = AppendTextPiece(risk.Nature, value, encoding);
+        AppendTextPiece(risk.Nature, value, encoding);
         break;
     case RiskKey::Weight: {
         std::int16_t weight = 0;
@@ -347,19 +354,19 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
                                              Decode(value, encoding), context.AppPath));
         break;
     case RiskKey::RiskManagementNotes:
-        risk.RiskManagementNotes = AppendTextPiece(risk.RiskManagementNotes, value, encoding);
+        AppendTextPiece(risk.RiskManagementNotes, value, encoding);
         break;
     case RiskKey::BudgetValue:
         ReadDouble(property.Key, value, lineNumber, encoding, risk.BudgetValue, error);
         break;
     case RiskKey::BudgetText:
-        risk.BudgetText = AppendTextPiece(risk.BudgetText, value, encoding);
+        AppendTextPiece(risk.BudgetText, value, encoding);
         break;
     case RiskKey::ActualValue:
         ReadDouble(property.Key, value, lineNumber, encoding, risk.ActualValue, error);
         break;
     case RiskKey::ActualText:
-        risk.ActualText = AppendTextPiece(risk.ActualText, value, encoding);
+        AppendTextPiece(risk.ActualText, value, encoding);
         break;
     case RiskKey::DueDate:
         risk.SetDueDate(Decode(value, encoding));
@@ -384,7 +391,7 @@ void ApplyEmployeeProperty(QByteArrayView line, Employee& employee, TextEncoding
     else if (const QByteArrayView value = MatchPropertyValue(line, "Department"); !value.isEmpty())
         employee.Department = Decode(value, encoding);
     else if (const QByteArrayView value = MatchPropertyValue(line, "Notes"); !value.isEmpty())
-        employee.Notes = AppendTextPiece(employee.Notes, value, encoding);
+        AppendTextPiece(employee.Notes, value, encoding);
 }
 
 Reference MakeReference(bool isURL, const QString& text, const QString& appPath)
