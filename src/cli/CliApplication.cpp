@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -40,6 +42,23 @@ const QString kUsage = QStringLiteral(
     "PATH: the risk names from the top risk down, joined by \" \\ \" (the top risk is named after\n"
     "the file). LIST: comma-separated property numbers 0..12 to leave out. D: DD/MM/YYYY. T: HH:MM:SS.\n");
 
+// Plain ASCII is copied as it is; other text is converted as a whole.
+void AppendUtf8(QByteArray& out, QStringView text)
+{
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (in[i] >= 0x80) {
+            out.append(text.toUtf8());
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = char(in[i]);
+}
+
 struct UsageError {
     QString text;
 };
@@ -52,6 +71,37 @@ void Print(std::FILE* stream, const QString& text)
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
+
+// Standard output, remembering the first failed write: a full disk behind a redirection must
+// not end in success.
+class Output {
+public:
+    explicit Output(std::FILE* stream) : stream_(stream) {}
+    std::FILE* Stream() const { return stream_; }
+    void Write(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty() && std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream_) != size_t(bytes.size()))
+            Fail();
+    }
+    void WriteText(const QString& text) { Write(QByteArrayView(text.toUtf8())); }
+    // Flushes and returns the system's message for the first failure, or the empty text.
+    QString Finish()
+    {
+        if (std::fflush(stream_) != 0 || std::ferror(stream_))
+            Fail();
+        return error_ == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error_));
+    }
+
+private:
+    void Fail()
+    {
+        if (error_ == 0)
+            error_ = errno != 0 ? errno : EIO;
+    }
+
+    std::FILE* stream_;
+    int error_ = 0;
+};
 
 class Options {
 public:
@@ -195,7 +245,7 @@ void SaveWholeProfile(Profile& profile, const QString& out, const Clock& clock)
         throw Failure{error};
 }
 
-int Show(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+int Show(const Options& options, const QString& appPath, Profile& profile, Output& out)
 {
     const FixedClock clock = MakeClock(options);
     const bool json = options.Flag(QStringLiteral("--json"));
@@ -203,39 +253,39 @@ int Show(const Options& options, const QString& appPath, Profile& profile, std::
     LoadProfile(profile, ProfileArgument(options), appPath, !json);
     if (json) {
         WriteProfileJson(profile, profile.CurrentProfileFile, clock.Today(),
-                         [out](const QString& piece) { Print(out, piece); });
+                         [&out](QByteArrayView piece) { out.Write(piece); });
         return 0;
     }
     const RiskEvaluation evaluation(profile.RootRisk());
     // Written in pieces: a deeply nested profile makes far more indentation than risks.
     constexpr qsizetype kFlushAt = qsizetype(1) << 20;
-    QString text;
+    QByteArray text;
     text.reserve(kFlushAt + 4096);
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
-        for (int indent = row.depth * 2; indent > 0;) {
-            const int piece = int(std::min<qsizetype>(indent, kFlushAt));
-            text.resize(text.size() + piece, u' ');
+        for (qint64 indent = qint64(row.depth) * 2; indent > 0;) {
+            const qsizetype piece = qsizetype(std::min<qint64>(indent, kFlushAt));
+            text.append(piece, ' ');
             indent -= piece;
             if (text.size() >= kFlushAt) {
-                Print(out, text);
+                out.Write(text);
                 text.clear();
             }
         }
-        text += row.risk->Name;
-        text += u", Risk ";
+        AppendUtf8(text, row.risk->Name);
+        text.append(", Risk ", 7);
         const int value = int(row.value); // 0..100
         if (value >= 100)
-            text += u'1';
+            text.append('1');
         if (value >= 10)
-            text += QChar(u'0' + (value / 10) % 10);
-        text += QChar(u'0' + value % 10);
-        text += u"%\n";
+            text.append(char('0' + (value / 10) % 10));
+        text.append(char('0' + value % 10));
+        text.append("%\n", 2);
         if (text.size() >= kFlushAt) {
-            Print(out, text);
+            out.Write(text);
             text.clear();
         }
     }
-    Print(out, text);
+    out.Write(text);
     return 0;
 }
 
@@ -284,24 +334,26 @@ int Import(const Options& options, const QString& appPath, Profile& profile)
 
 } // namespace
 
-int RunCli(const QStringList& arguments, const QString& appPath, Profile& profile, std::FILE* out, std::FILE* err)
+namespace {
+
+int RunCommand(const QStringList& arguments, const QString& appPath, Profile& profile, Output& out, std::FILE* err)
 {
     const QString command = arguments.value(0);
     const QStringList rest = arguments.mid(1);
     const QStringList clockOptions = {QStringLiteral("--today"), QStringLiteral("--time")};
     try {
         if (command == u"--help" || command == u"-h" || command == u"help") {
-            Print(out, kUsage);
+            out.WriteText(kUsage);
             return 0;
         }
         if (command == u"--version") {
-            Print(out, QStringLiteral("Quorvane 2.0, Build 76\nquorvane-cli %1\n").arg(QStringLiteral(QRV_VERSION)));
+            out.WriteText(QStringLiteral("Quorvane 2.0, Build 76\nquorvane-cli %1\n").arg(QStringLiteral(QRV_VERSION)));
             return 0;
         }
         if (command == u"set-master-password") {
             if (!rest.isEmpty())
                 throw UsageError{QStringLiteral("set-master-password takes no arguments")};
-            return SetMasterPassword(stdin, out, err);
+            return SetMasterPassword(stdin, out.Stream(), err);
         }
         if (command == u"show")
             return Show(Options(rest, clockOptions, {QStringLiteral("--json")}), appPath, profile, out);
@@ -336,6 +388,19 @@ int RunCli(const QStringList& arguments, const QString& appPath, Profile& profil
         Print(err, QStringLiteral("quorvane-cli: ") + message + u'\n');
         return 1;
     }
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, const QString& appPath, Profile& profile, std::FILE* out, std::FILE* err)
+{
+    Output output(out);
+    int status = RunCommand(arguments, appPath, profile, output, err);
+    if (const QString error = output.Finish(); !error.isEmpty()) {
+        Print(err, QStringLiteral("quorvane-cli: ") + error + u'\n');
+        status = 1;
+    }
+    return status;
 }
 
 } // namespace qrv

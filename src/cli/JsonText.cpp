@@ -6,6 +6,9 @@
 
 #include <QDate>
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
 
 namespace qrv {
 
@@ -36,109 +39,210 @@ QString JsonString(QStringView text)
 
 namespace {
 
-QString Bool(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+constexpr qsizetype kPieceSize = qsizetype(1) << 20;
 
-QString Whole(double value)
-{
-    return QString::number(qint64(value));
-}
+// The document as UTF-8, built straight into bytes: a large profile's JSON is several times the
+// size of the profile, so no text of it is held as UTF-16.
+class JsonBytes {
+public:
+    JsonBytes() { bytes_.reserve(kPieceSize + 4096); }
 
-void OpenRisk(QString& out, const RiskEvaluation& evaluation, qsizetype row, QDate today)
+    void Ascii(std::string_view text) { bytes_.append(text.data(), qsizetype(text.size())); }
+    void Ascii(char c) { bytes_.append(c); }
+    void Bytes(const QByteArray& bytes) { bytes_.append(bytes); }
+
+    // A JSON string with its quotes. Plain ASCII is escaped here; any other text takes the
+    // general routine, so every character comes out as JsonString and UTF-8 make it.
+    void String(QStringView text) { AppendStringBody(bytes_, text, true); }
+
+    static void AppendStringBody(QByteArray& out, QStringView text, bool quoted)
+    {
+        const qsizetype start = out.size();
+        if (quoted)
+            out.append('"');
+        const char16_t* in = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = in[i];
+            if (c >= 0x80) {
+                out.truncate(start);
+                const QByteArray general = JsonString(text).toUtf8();
+                out.append(quoted ? QByteArrayView(general) : QByteArrayView(general).sliced(1, general.size() - 2));
+                return;
+            }
+            if (c >= 0x20 && c != u'"' && c != u'\\') {
+                out.append(char(c));
+                continue;
+            }
+            switch (c) {
+            case u'"': out.append("\\\"", 2); break;
+            case u'\\': out.append("\\\\", 2); break;
+            case u'\n': out.append("\\n", 2); break;
+            case u'\r': out.append("\\r", 2); break;
+            case u'\t': out.append("\\t", 2); break;
+            case u'\b': out.append("\\b", 2); break;
+            case u'\f': out.append("\\f", 2); break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                const char escaped[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                out.append(escaped, 6);
+            }
+            }
+        }
+        if (quoted)
+            out.append('"');
+    }
+
+    void Bool(bool value) { Ascii(value ? std::string_view("true") : std::string_view("false")); }
+    void Whole(qint64 value)
+    {
+        char buffer[24];
+        Ascii(std::string_view(buffer, size_t(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
+    }
+    void Number(double value)
+    {
+        char buffer[kNumberTextCapacity];
+        Ascii(std::string_view(buffer, size_t(FormatNumberText(value, buffer))));
+    }
+
+    qsizetype Size() const { return bytes_.size(); }
+    const QByteArray& Data() const { return bytes_; }
+    void Clear() { bytes_.clear(); }
+
+private:
+    QByteArray bytes_;
+};
+
+// `fullName` is the risk's FullName as the inside of a JSON string.
+void OpenRisk(JsonBytes& out, const RiskEvaluation& evaluation, qsizetype row, const QByteArray& fullName,
+              QDate today)
 {
     const Risk& risk = *evaluation.Rows()[size_t(row)].risk;
-    auto field = [&out](const char16_t* name, const QString& value) {
-        out += u'"';
-        out += QStringView(name);
-        out += u"\":";
-        out += value;
-        out += u',';
-    };
-    out += u'{';
-    field(u"Name", JsonString(risk.Name));
-    field(u"FullName", JsonString(risk.FullName()));
-    field(u"Nature", JsonString(risk.Nature));
-    field(u"Weight", QString::number(risk.Weight));
-    field(u"Is100PerCentRisk", Bool(risk.Is100PerCentRisk));
-    field(u"TolerableRisk", QString::number(risk.TolerableRisk()));
-    field(u"DueDate", JsonString(risk.GetDueDate()));
-    field(u"RiskManagementNotes", JsonString(risk.RiskManagementNotes));
-    field(u"BudgetText", JsonString(risk.BudgetText));
-    field(u"BudgetValue", NumberToText(risk.BudgetValue));
-    field(u"ActualText", JsonString(risk.ActualText));
-    field(u"ActualValue", NumberToText(risk.ActualValue));
-    field(u"Manager1", JsonString(risk.Manager(1)));
-    field(u"Manager2", JsonString(risk.Manager(2)));
-    QString references = QStringLiteral("[");
+    out.Ascii("{\"Name\":");
+    out.String(risk.Name);
+    out.Ascii(",\"FullName\":\"");
+    out.Bytes(fullName);
+    out.Ascii("\",\"Nature\":");
+    out.String(risk.Nature);
+    out.Ascii(",\"Weight\":");
+    out.Whole(risk.Weight);
+    out.Ascii(",\"Is100PerCentRisk\":");
+    out.Bool(risk.Is100PerCentRisk);
+    out.Ascii(",\"TolerableRisk\":");
+    out.Whole(risk.TolerableRisk());
+    out.Ascii(",\"DueDate\":");
+    out.String(risk.GetDueDate());
+    out.Ascii(",\"RiskManagementNotes\":");
+    out.String(risk.RiskManagementNotes);
+    out.Ascii(",\"BudgetText\":");
+    out.String(risk.BudgetText);
+    out.Ascii(",\"BudgetValue\":");
+    out.Number(risk.BudgetValue);
+    out.Ascii(",\"ActualText\":");
+    out.String(risk.ActualText);
+    out.Ascii(",\"ActualValue\":");
+    out.Number(risk.ActualValue);
+    out.Ascii(",\"Manager1\":");
+    out.String(risk.Manager(1));
+    out.Ascii(",\"Manager2\":");
+    out.String(risk.Manager(2));
+    out.Ascii(",\"References\":[");
+    bool first = true;
     for (const Reference& reference : risk.References) {
-        if (references.size() > 1)
-            references += u',';
-        references += QStringLiteral("{\"Name\":") + JsonString(reference.Name) + QStringLiteral(",\"IsURL\":") +
-                      Bool(reference.IsURL) + u'}';
+        if (!first)
+            out.Ascii(',');
+        first = false;
+        out.Ascii("{\"Name\":");
+        out.String(reference.Name);
+        out.Ascii(",\"IsURL\":");
+        out.Bool(reference.IsURL);
+        out.Ascii('}');
     }
-    field(u"References", references + u']');
     const RiskEvaluation::Row& values = evaluation.Rows()[size_t(row)];
-    field(u"RiskValue", Whole(values.value));
-    field(u"ContributoryRisk", Whole(evaluation.ContributoryRiskAt(row)));
-    field(u"WeightPercentage", QString::number(evaluation.WeightPercentageAt(row)));
-    field(u"Budget", NumberToText(values.budget));
-    field(u"Actual", NumberToText(values.actual));
-    field(u"AmountLeft", NumberToText(values.budget - values.actual));
-    field(u"IsOverdue", Bool(evaluation.IsOverdueAt(row, today)));
-    out += u"\"Subrisks\":[";
+    out.Ascii("],\"RiskValue\":");
+    out.Whole(qint64(values.value));
+    out.Ascii(",\"ContributoryRisk\":");
+    out.Whole(qint64(evaluation.ContributoryRiskAt(row)));
+    out.Ascii(",\"WeightPercentage\":");
+    out.Whole(evaluation.WeightPercentageAt(row));
+    out.Ascii(",\"Budget\":");
+    out.Number(values.budget);
+    out.Ascii(",\"Actual\":");
+    out.Number(values.actual);
+    out.Ascii(",\"AmountLeft\":");
+    out.Number(values.budget - values.actual);
+    out.Ascii(",\"IsOverdue\":");
+    out.Bool(evaluation.IsOverdueAt(row, today));
+    out.Ascii(",\"Subrisks\":[");
 }
 
 } // namespace
 
 void WriteProfileJson(const Profile& profile, const QString& absolutePath, QDate today,
-                      const std::function<void(const QString&)>& sink)
+                      const std::function<void(QByteArrayView)>& sink)
 {
     const Risk& root = profile.RootRisk();
     const RiskEvaluation evaluation(root);
-    QString out;
-    out.reserve((qsizetype(1) << 20) + 4096);
-    out += QStringLiteral("{\"file\":") + JsonString(absolutePath) + QStringLiteral(",\"employees\":[");
+    JsonBytes out;
+    out.Ascii("{\"file\":");
+    out.String(absolutePath);
+    out.Ascii(",\"employees\":[");
     bool first = true;
     for (const auto& employee : profile.EmployeeList()) {
         if (!first)
-            out += u',';
+            out.Ascii(',');
         first = false;
-        out += QStringLiteral("{\"Name\":") + JsonString(employee->Name) + QStringLiteral(",\"Title\":") +
-               JsonString(employee->Title) + QStringLiteral(",\"Telephone\":") + JsonString(employee->Telephone) +
-               QStringLiteral(",\"Department\":") + JsonString(employee->Department) +
-               QStringLiteral(",\"Notes\":") + JsonString(employee->Notes) + u'}';
+        out.Ascii("{\"Name\":");
+        out.String(employee->Name);
+        out.Ascii(",\"Title\":");
+        out.String(employee->Title);
+        out.Ascii(",\"Telephone\":");
+        out.String(employee->Telephone);
+        out.Ascii(",\"Department\":");
+        out.String(employee->Department);
+        out.Ascii(",\"Notes\":");
+        out.String(employee->Notes);
+        out.Ascii('}');
     }
-    out += QStringLiteral("],\"root\":");
+    out.Ascii("],\"root\":");
 
-    // Rows come in display order; a row at the same or a lower depth closes the open ones.
+    // Rows come in display order; a row at the same or a lower depth closes the open ones. The
+    // full names of the open rows are kept, so each row's is its parent's and its own name.
+    std::vector<QByteArray> fullNames;
     int openDepth = -1;
     const auto& rows = evaluation.Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         const int depth = rows[i].depth;
         if (depth <= openDepth) {
             for (int level = openDepth; level >= depth; --level)
-                out += u"]}";
-            out += u',';
+                out.Ascii("]}");
+            out.Ascii(',');
         }
-        OpenRisk(out, evaluation, qsizetype(i), today);
+        if (fullNames.size() <= size_t(depth))
+            fullNames.resize(size_t(depth) + 1);
+        QByteArray& fullName = fullNames[size_t(depth)];
+        fullName.clear();
+        if (depth > 0) {
+            fullName += fullNames[size_t(depth) - 1];
+            fullName += " \\\\ ";
+        }
+        JsonBytes::AppendStringBody(fullName, rows[i].risk->Name, false);
+        OpenRisk(out, evaluation, qsizetype(i), fullName, today);
         openDepth = depth;
-        if (out.size() >= (qsizetype(1) << 20)) {
-            sink(out);
-            out.clear();
+        if (out.Size() >= kPieceSize) {
+            sink(out.Data());
+            out.Clear();
         }
     }
     for (int level = openDepth; level >= 0; --level)
-        out += u"]}";
-    out += u"}\n";
-    sink(out);
+        out.Ascii("]}");
+    out.Ascii("}\n");
+    sink(out.Data());
 }
 
-QString MakeProfileJson(const Profile& profile, const QString& absolutePath, QDate today)
+QByteArray MakeProfileJson(const Profile& profile, const QString& absolutePath, QDate today)
 {
-    QString document;
-    WriteProfileJson(profile, absolutePath, today, [&document](const QString& piece) { document += piece; });
+    QByteArray document;
+    WriteProfileJson(profile, absolutePath, today, [&document](QByteArrayView piece) { document += piece; });
     return document;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -12,10 +13,11 @@ class Risk;
 
 // The `show --json` document, written as text in one pass so that any depth of nesting and any
 // size of profile can be written.
-QString MakeProfileJson(const Profile& profile, const QString& absolutePath, QDate today);
+// The document in UTF-8, as the tool prints it.
+QByteArray MakeProfileJson(const Profile& profile, const QString& absolutePath, QDate today);
 // The same document handed to `sink` in pieces of about a megabyte.
 void WriteProfileJson(const Profile& profile, const QString& absolutePath, QDate today,
-                      const std::function<void(const QString&)>& sink);
+                      const std::function<void(QByteArrayView)>& sink);
 QString JsonString(QStringView text);
 
 } // namespace qrv

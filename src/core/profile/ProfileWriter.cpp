@@ -9,109 +9,253 @@
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace qrv {
 
 namespace {
 
-const QString kDashes = QStringLiteral("#-------------------------------------------");
+constexpr std::string_view kDashes = "#-------------------------------------------";
 constexpr QStringView kEmptyPiece = u"@@@@";
 constexpr QStringView kEnd = u"\r\n";
 
-QString Tabs(int count)
+// The writer below produces the same lines into one of three outputs. A full save writes
+// Windows-1252 bytes straight away and falls back to UTF-8 only for the rare profile that needs
+// it, so a large profile is never held as UTF-16 text as well as bytes.
+
+// UTF-16 text, for callers that want the profile text itself.
+class TextOutput {
+public:
+    explicit TextOutput(QString& text) : text_(text) {}
+    void Ascii(std::string_view text) { text_ += QLatin1StringView(text.data(), qsizetype(text.size())); }
+    void Text(QStringView text) { text_ += text; }
+    void Tabs(int count) { text_.resize(text_.size() + count, u'\t'); }
+    bool Failed() const { return false; }
+
+private:
+    QString& text_;
+};
+
+// Windows-1252 bytes; stops at the first character that has no such byte.
+class Windows1252Output {
+public:
+    void Ascii(std::string_view text)
+    {
+        std::memcpy(Room(qsizetype(text.size())), text.data(), text.size());
+        used_ += qsizetype(text.size());
+    }
+    void Tabs(int count)
+    {
+        std::memset(Room(count), '\t', size_t(count));
+        used_ += count;
+    }
+    void Text(QStringView text)
+    {
+        if (failed_)
+            return;
+        char* out = Room(text.size());
+        const char16_t* in = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                out[i] = char(c);
+                continue;
+            }
+            const int byte = UnicodeToWindows1252(c);
+            if (byte < 0) {
+                failed_ = true;
+                return;
+            }
+            out[i] = char(byte);
+            anyHigh_ = true;
+        }
+        used_ += text.size();
+    }
+    bool Failed() const { return failed_; }
+    // A character without a byte, or high bytes that would read back as UTF-8 (such as
+    // "\xC3\xA9"), make the text go out as UTF-8.
+    bool NeedsUtf8() const { return failed_ || (anyHigh_ && IsValidUtf8(bytes_.constData(), used_)); }
+    QByteArray Take()
+    {
+        bytes_.resize(used_);
+        return std::move(bytes_);
+    }
+
+private:
+    char* Room(qsizetype size)
+    {
+        if (used_ + size > bytes_.size())
+            bytes_.resize(std::max(used_ + size, bytes_.size() * 2 + (qsizetype(1) << 16)));
+        return bytes_.data() + used_;
+    }
+
+    QByteArray bytes_;
+    qsizetype used_ = 0;
+    bool failed_ = false;
+    bool anyHigh_ = false;
+};
+
+// UTF-8 bytes after a byte-order mark. Pieces are split only at ASCII characters, so encoding
+// them one by one gives the bytes of the whole text.
+class Utf8Output {
+public:
+    Utf8Output() : bytes_("\xEF\xBB\xBF") {}
+    void Ascii(std::string_view text) { bytes_.append(text.data(), qsizetype(text.size())); }
+    void Text(QStringView text) { bytes_ += text.toUtf8(); }
+    void Tabs(int count) { bytes_.append(count, '\t'); }
+    bool Failed() const { return false; }
+    QByteArray Take() { return std::move(bytes_); }
+
+private:
+    QByteArray bytes_;
+};
+
+template <typename Output>
+void WriteLine(Output& out, int tabs, std::string_view text)
 {
-    return QString(count, u'\t');
+    out.Tabs(tabs);
+    out.Ascii(text);
+    out.Ascii("\r\n");
 }
 
-void WriteLine(QString& out, QStringView indentation, QStringView text)
+// `key` includes its "=".
+template <typename Output>
+void WriteProperty(Output& out, int tabs, std::string_view key, QStringView value)
 {
-    out += indentation;
-    out += text;
-    out += kEnd;
+    out.Tabs(tabs);
+    out.Ascii(key);
+    out.Text(value);
+    out.Ascii("\r\n");
 }
 
-void WriteProperty(QString& out, QStringView indentation, QStringView key, QStringView value)
+template <typename Output>
+void WriteAsciiProperty(Output& out, int tabs, std::string_view key, std::string_view value)
 {
-    out += indentation;
-    out += key;
-    out += u'=';
-    out += value;
-    out += kEnd;
+    out.Tabs(tabs);
+    out.Ascii(key);
+    out.Ascii(value);
+    out.Ascii("\r\n");
 }
 
-void WriteFileHeader(QString& out, const Profile& profile, const QDateTime& updatedAt)
+template <typename Output>
+void WriteNumberProperty(Output& out, int tabs, std::string_view key, double value)
+{
+    char buffer[kNumberTextCapacity];
+    WriteAsciiProperty(out, tabs, key, std::string_view(buffer, size_t(FormatNumberText(value, buffer))));
+}
+
+template <typename Output>
+void WriteWholeProperty(Output& out, int tabs, std::string_view key, int value)
+{
+    char buffer[16];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    WriteAsciiProperty(out, tabs, key, std::string_view(buffer, size_t(end - buffer)));
+}
+
+// Calls `line` with each piece of a multi-line text, an empty piece as "@@@@".
+template <typename Line>
+void ForEachTextPiece(QStringView text, Line line)
+{
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype lineBreak = text.indexOf(kEnd, start);
+        const QStringView piece = lineBreak < 0 ? text.mid(start) : text.mid(start, lineBreak - start);
+        line(piece.isEmpty() ? kEmptyPiece : piece);
+        if (lineBreak < 0 || lineBreak + 2 >= text.size())
+            break;
+        start = lineBreak + 2;
+    }
+}
+
+template <typename Output>
+void WriteTextLines(Output& out, int tabs, std::string_view key, QStringView text)
+{
+    ForEachTextPiece(text, [&](QStringView piece) { WriteProperty(out, tabs, key, piece); });
+}
+
+template <typename Output>
+void WriteFileHeader(Output& out, const Profile& profile, const QDateTime& updatedAt)
 {
     const QDate date = updatedAt.date();
-    WriteLine(out, {}, kDashes);
-    WriteLine(out, {}, u"#  Brackwell");
-    WriteLine(out, {}, u"#  Quorvane");
-    WriteLine(out, {}, u"#  Risk Profile");
-    WriteLine(out, {}, QStringLiteral("#  '") + profile.CurrentProfileFile + u'\'');
-    WriteLine(out, {},
-              QStringLiteral("#  Last updated at ") + FormatTime(updatedAt.time()) + QStringLiteral(" on ") +
-                  QStringLiteral("%1/%2/%3")
-                      .arg(date.year(), 4, 10, QLatin1Char('0'))
-                      .arg(date.month(), 2, 10, QLatin1Char('0'))
-                      .arg(date.day(), 2, 10, QLatin1Char('0')));
-    WriteLine(out, {}, u"#  Please do not alter this file by hand");
-    WriteLine(out, {}, kDashes);
-    WriteLine(out, {}, {});
+    WriteLine(out, 0, kDashes);
+    WriteLine(out, 0, "#  Brackwell");
+    WriteLine(out, 0, "#  Quorvane");
+    WriteLine(out, 0, "#  Risk Profile");
+    out.Ascii("#  '");
+    out.Text(profile.CurrentProfileFile);
+    out.Ascii("'\r\n");
+    out.Ascii("#  Last updated at ");
+    out.Text(FormatTime(updatedAt.time()) + QStringLiteral(" on ") +
+             QStringLiteral("%1/%2/%3")
+                 .arg(date.year(), 4, 10, QLatin1Char('0'))
+                 .arg(date.month(), 2, 10, QLatin1Char('0'))
+                 .arg(date.day(), 2, 10, QLatin1Char('0')));
+    out.Ascii("\r\n");
+    WriteLine(out, 0, "#  Please do not alter this file by hand");
+    WriteLine(out, 0, kDashes);
+    WriteLine(out, 0, {});
 }
 
-void WriteEmployeeDefinitions(QString& out, const Profile& profile)
+template <typename Output>
+void WriteEmployeeDefinitions(Output& out, const Profile& profile)
 {
-    WriteLine(out, {}, u"EmployeeDefinitions=");
-    WriteLine(out, {}, u"{");
+    WriteLine(out, 0, "EmployeeDefinitions=");
+    WriteLine(out, 0, "{");
     for (const auto& employee : profile.EmployeeList()) {
-        WriteProperty(out, u"\t", u"Employee", employee->Name);
-        WriteLine(out, u"\t", u"{");
-        WriteProperty(out, u"\t\t", u"Title", employee->Title);
-        WriteProperty(out, u"\t\t", u"Telephone", employee->Telephone);
-        WriteProperty(out, u"\t\t", u"Department", employee->Department);
-        WriteTextProperty(out, u"\t\t", u"Notes", employee->Notes);
-        WriteLine(out, u"\t", u"}");
+        WriteProperty(out, 1, "Employee=", employee->Name);
+        WriteLine(out, 1, "{");
+        WriteProperty(out, 2, "Title=", employee->Title);
+        WriteProperty(out, 2, "Telephone=", employee->Telephone);
+        WriteProperty(out, 2, "Department=", employee->Department);
+        WriteTextLines(out, 2, "Notes=", employee->Notes);
+        WriteLine(out, 1, "}");
     }
-    WriteLine(out, {}, u"}");
-    WriteLine(out, {}, {});
+    WriteLine(out, 0, "}");
+    WriteLine(out, 0, {});
 }
 
-void WriteRiskProperties(QString& out, const Risk& risk, int depth, bool fullSave, const PropertyFlags& flags)
+template <typename Output>
+void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave, const PropertyFlags& flags)
 {
-    const QString indent = Tabs(depth + 1);
+    const int tabs = depth + 1;
     auto wanted = [&](PropertyFlag flag) { return fullSave || flags[flag]; };
-    WriteProperty(out, indent, u"Is100PerCentRisk", ValueToText(risk.Is100PerCentRisk));
+    WriteAsciiProperty(out, tabs, "Is100PerCentRisk=", risk.Is100PerCentRisk ? "True" : "False");
     if (wanted(FlagDefinition))
-        WriteTextProperty(out, indent, u"Nature", risk.Nature);
+        WriteTextLines(out, tabs, "Nature=", risk.Nature);
     if (wanted(FlagWeight))
-        WriteProperty(out, indent, u"Weight", QString::number(risk.Weight));
+        WriteWholeProperty(out, tabs, "Weight=", risk.Weight);
     if (wanted(FlagTolerableRisk))
-        WriteProperty(out, indent, u"TolerableRisk", QString::number(risk.TolerableRisk()));
+        WriteWholeProperty(out, tabs, "TolerableRisk=", risk.TolerableRisk());
     if (wanted(FlagDueDate))
-        WriteProperty(out, indent, u"DueDate", risk.GetDueDate());
+        WriteProperty(out, tabs, "DueDate=", risk.GetDueDate());
     if (wanted(FlagRiskManagementNotes))
-        WriteTextProperty(out, indent, u"RiskManagementNotes", risk.RiskManagementNotes);
+        WriteTextLines(out, tabs, "RiskManagementNotes=", risk.RiskManagementNotes);
     if (wanted(FlagBudgetNotes))
-        WriteTextProperty(out, indent, u"BudgetText", risk.BudgetText);
+        WriteTextLines(out, tabs, "BudgetText=", risk.BudgetText);
     if (wanted(FlagBudgetValue))
-        WriteProperty(out, indent, u"BudgetValue", NumberToText(risk.BudgetValue));
+        WriteNumberProperty(out, tabs, "BudgetValue=", risk.BudgetValue);
     if (wanted(FlagActualNotes))
-        WriteTextProperty(out, indent, u"ActualText", risk.ActualText);
+        WriteTextLines(out, tabs, "ActualText=", risk.ActualText);
     if (wanted(FlagActualValue))
-        WriteProperty(out, indent, u"ActualValue", NumberToText(risk.ActualValue));
+        WriteNumberProperty(out, tabs, "ActualValue=", risk.ActualValue);
     if (fullSave && !risk.Manager(1).isEmpty())
-        WriteProperty(out, indent, u"Manager1", risk.Manager(1));
+        WriteProperty(out, tabs, "Manager1=", risk.Manager(1));
     if (fullSave && !risk.Manager(2).isEmpty())
-        WriteProperty(out, indent, u"Manager2", risk.Manager(2));
+        WriteProperty(out, tabs, "Manager2=", risk.Manager(2));
     if (wanted(FlagReferences)) {
         for (const Reference& reference : risk.References)
-            WriteProperty(out, indent, reference.IsURL ? u"ReferenceURL" : u"ReferenceFile", reference.Name);
+            WriteProperty(out, tabs, reference.IsURL ? "ReferenceURL=" : "ReferenceFile=", reference.Name);
     }
 }
 
 // The nested blocks without recursion, so any depth of nesting can be written.
-void WriteRiskBlocks(QString& out, const Risk& top, bool fullSave, const PropertyFlags& flags)
+template <typename Output>
+void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const PropertyFlags& flags)
 {
     struct Frame {
         const Risk* risk;
@@ -119,49 +263,68 @@ void WriteRiskBlocks(QString& out, const Risk& top, bool fullSave, const Propert
     };
     std::vector<Frame> stack;
     auto open = [&](const Risk& risk) {
-        const QString indent = Tabs(int(stack.size()));
-        WriteProperty(out, indent, u"Risk", risk.Name);
-        WriteLine(out, indent, u"{");
-        WriteRiskProperties(out, risk, int(stack.size()), fullSave, flags);
+        const int tabs = int(stack.size());
+        WriteProperty(out, tabs, "Risk=", risk.Name);
+        WriteLine(out, tabs, "{");
+        WriteRiskProperties(out, risk, tabs, fullSave, flags);
         stack.push_back({&risk, 0});
     };
     open(top);
-    while (!stack.empty()) {
+    while (!stack.empty() && !out.Failed()) {
         Frame& frame = stack.back();
         if (frame.next < frame.risk->Subrisks().size()) {
             open(*frame.risk->Subrisks()[frame.next++]);
             continue;
         }
         stack.pop_back();
-        WriteLine(out, Tabs(int(stack.size())), u"}");
+        WriteLine(out, int(stack.size()), "}");
     }
+}
+
+template <typename Output>
+void WriteProfile(Output& out, const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
+                  const QDateTime& updatedAt)
+{
+    WriteFileHeader(out, profile, updatedAt);
+    if (fullSave)
+        WriteEmployeeDefinitions(out, profile);
+    WriteRiskBlocks(out, risk, fullSave, flags);
 }
 
 } // namespace
 
 void WriteTextProperty(QString& out, QStringView indentation, QStringView key, QStringView text)
 {
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype lineBreak = text.indexOf(kEnd, start);
-        const QStringView piece = lineBreak < 0 ? text.mid(start) : text.mid(start, lineBreak - start);
-        WriteProperty(out, indentation, key, piece.isEmpty() ? kEmptyPiece : piece);
-        if (lineBreak < 0 || lineBreak + 2 >= text.size())
-            break;
-        start = lineBreak + 2;
-    }
+    ForEachTextPiece(text, [&](QStringView piece) {
+        out += indentation;
+        out += key;
+        out += u'=';
+        out += piece;
+        out += kEnd;
+    });
 }
 
 QString MakeProfileText(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
                         const QDateTime& updatedAt)
 {
-    QString out;
-    out.reserve(4096 + qsizetype(profile.RiskCount()) * 320);
-    WriteFileHeader(out, profile, updatedAt);
-    if (fullSave)
-        WriteEmployeeDefinitions(out, profile);
-    WriteRiskBlocks(out, risk, fullSave, flags);
-    return out;
+    QString text;
+    TextOutput out(text);
+    WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+    return text;
+}
+
+QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
+                            const QDateTime& updatedAt)
+{
+    {
+        Windows1252Output out;
+        WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+        if (!out.NeedsUtf8())
+            return out.Take();
+    }
+    Utf8Output out;
+    WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+    return out.Take();
 }
 
 QString WriteProfileFile(const QString& path, const Profile& profile, const Risk& risk, bool fullSave,
@@ -170,7 +333,7 @@ QString WriteProfileFile(const QString& path, const Profile& profile, const Risk
     const QDateTime updatedAt(clock.Today(), clock.Now());
     QString error;
     try {
-        error = WriteFileAtomically(path, EncodeText(MakeProfileText(profile, risk, fullSave, flags, updatedAt)));
+        error = WriteFileAtomically(path, MakeProfileBytes(profile, risk, fullSave, flags, updatedAt));
     } catch (const std::bad_alloc&) {
         // One tab per level on every line: a tree nested many thousands deep needs more memory
         // than there is. The old file stays as it was.

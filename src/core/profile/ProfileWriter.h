@@ -2,6 +2,7 @@
 
 #include "report/PropertyFlags.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -17,6 +18,10 @@ class Risk;
 // chosen in `flags`, and never staff or managers. Header line 5 names the profile's own file.
 QString MakeProfileText(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
                         const QDateTime& updatedAt);
+
+// The same text encoded as the file holds it (see EncodeText), written straight into bytes.
+QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
+                            const QDateTime& updatedAt);
 
 // Writes the file atomically (a failed write keeps the old file) and logs the export. Returns the
 // empty text, or the complete message to show.

@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,45 +158,80 @@ std::optional<std::int16_t> ToInt16(double value)
     return static_cast<std::int16_t>(rounded);
 }
 
-QString NumberToText(double value)
+qsizetype FormatNumberText(double value, char* buffer)
 {
-    if (value == 0.0 || std::isnan(value))
-        return QStringLiteral("0");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("1.79769313486232E+308") : QStringLiteral("-1.79769313486232E+308");
+    char* out = buffer;
+    auto put = [&out](const char* text) {
+        while (*text)
+            *out++ = *text++;
+    };
+    if (value == 0.0 || std::isnan(value)) {
+        put("0");
+        return out - buffer;
+    }
+    if (std::isinf(value)) {
+        put(value > 0 ? "1.79769313486232E+308" : "-1.79769313486232E+308");
+        return out - buffer;
+    }
+    if (value < 0)
+        *out++ = '-';
+    const double magnitude = std::fabs(value);
+    // Whole numbers below 10^15 have at most 15 digits: they are written as they are.
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        out = std::to_chars(out, out + 20, std::int64_t(magnitude)).ptr;
+        return out - buffer;
+    }
+    // d.dddddddddddddde[+-]xx, exactly as printf's %.14e (to_chars avoids the locale and is faster).
+    char scientific[40];
+    const char* end = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                    std::chars_format::scientific, 14)
+                          .ptr;
+    const char* ePos = std::find<const char*>(scientific, end, 'e');
+    int exponent = 0;
+    std::from_chars(ePos + 1 + (ePos[1] == '+' ? 1 : 0), end, exponent);
+    char mantissa[16]; // 15 digits
+    int digits = 0;
+    mantissa[digits++] = scientific[0];
+    for (const char* p = scientific + 2; p < ePos; ++p)
+        mantissa[digits++] = *p;
+    while (digits > 1 && mantissa[digits - 1] == '0')
+        --digits;
 
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    // buffer: [-]d.dddddddddddddde[+-]xx
-    std::string text(buffer);
-    const bool negative = text[0] == '-';
-    if (negative)
-        text.erase(0, 1);
-    const auto ePos = text.find('e');
-    int exponent = std::atoi(text.c_str() + ePos + 1);
-    std::string mantissa = text.substr(0, 1) + text.substr(2, ePos - 2); // 15 digits
-    while (mantissa.size() > 1 && mantissa.back() == '0')
-        mantissa.pop_back();
-
-    std::string out = negative ? "-" : "";
     if (exponent >= 15 || exponent < -4) {
-        out += mantissa.substr(0, 1);
-        if (mantissa.size() > 1)
-            out += "." + mantissa.substr(1);
-        char exp[16];
-        std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += exp;
+        *out++ = mantissa[0];
+        if (digits > 1) {
+            *out++ = '.';
+            out = std::copy(mantissa + 1, mantissa + digits, out);
+        }
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int shown = std::abs(exponent);
+        if (shown < 10)
+            *out++ = '0';
+        out = std::to_chars(out, out + 4, shown).ptr;
     } else if (exponent < 0) {
-        out += "0." + std::string(size_t(-exponent - 1), '0') + mantissa;
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(mantissa, mantissa + digits, out);
     } else {
-        const size_t intDigits = size_t(exponent) + 1;
-        if (mantissa.size() <= intDigits) {
-            out += mantissa + std::string(intDigits - mantissa.size(), '0');
+        const int intDigits = exponent + 1;
+        if (digits <= intDigits) {
+            out = std::copy(mantissa, mantissa + digits, out);
+            out = std::fill_n(out, intDigits - digits, '0');
         } else {
-            out += mantissa.substr(0, intDigits) + "." + mantissa.substr(intDigits);
+            out = std::copy(mantissa, mantissa + intDigits, out);
+            *out++ = '.';
+            out = std::copy(mantissa + intDigits, mantissa + digits, out);
         }
     }
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    return out - buffer;
+}
+
+QString NumberToText(double value)
+{
+    char buffer[kNumberTextCapacity];
+    return QString::fromLatin1(buffer, FormatNumberText(value, buffer));
 }
 
 } // namespace qrv

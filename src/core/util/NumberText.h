@@ -23,5 +23,9 @@ std::optional<std::int16_t> ToInt16(double value);
 // The program's plain decimal form of a number: at most 15 significant digits, "." as the
 // decimal point, no trailing zeros, exponent form (1E+15, 1E-05) for very large or small values.
 QString NumberToText(double value);
+// The same written into `buffer` (at least kNumberTextCapacity bytes, no terminating zero);
+// returns the number of bytes written.
+constexpr qsizetype kNumberTextCapacity = 32;
+qsizetype FormatNumberText(double value, char* buffer);
 
 } // namespace qrv

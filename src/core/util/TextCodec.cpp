@@ -21,7 +21,8 @@ char16_t Windows1252ToUnicode(unsigned char byte)
     return byte;
 }
 
-// The Windows-1252 byte of a character, or -1 when it has none.
+} // namespace
+
 int UnicodeToWindows1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -32,8 +33,6 @@ int UnicodeToWindows1252(char16_t c)
     }
     return -1;
 }
-
-} // namespace
 
 bool IsValidUtf8(const char* data, qsizetype size)
 {

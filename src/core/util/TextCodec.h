@@ -16,6 +16,8 @@ struct DetectedEncoding {
     qsizetype bomLength = 0;
 };
 
+// The Windows-1252 byte of a character, or -1 when it has none.
+int UnicodeToWindows1252(char16_t c);
 bool IsValidUtf8(const char* data, qsizetype size);
 DetectedEncoding DetectEncoding(QByteArrayView bytes);
 QString DecodeBytes(const char* data, qsizetype size, TextEncoding encoding);
