@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString kData = QStringLiteral(QRV_TEST_DATA "/cli");
@@ -72,6 +75,8 @@ private slots:
     void failures_data();
     void failures();
     void failureLeavesExistingOutputAlone();
+    void unwritableStandardOutputFails_data();
+    void unwritableStandardOutputFails();
     void setMasterPassword_data();
     void setMasterPassword();
 };
@@ -295,6 +300,48 @@ void TestCli::failureLeavesExistingOutputAlone()
     QCOMPARE(write.status, 1);
     QVERIFY(write.err.startsWith(QStringLiteral("quorvane-cli: Error 76: Could not open file '") + unwritable +
                                  QStringLiteral("'.\n")));
+}
+
+void TestCli::unwritableStandardOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("risks"); // > 0: PROFILE is a written profile of that many risks
+    const QString corporate = Fixture(QStringLiteral("Corporate.qrv"));
+    // A short text stays in the stream's buffer until the end; a long one fails while written.
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("show") << QStringList{QStringLiteral("show"), corporate} << 0;
+    QTest::newRow("json") << QStringList{QStringLiteral("show"), corporate, QStringLiteral("--json")} << 0;
+    QTest::newRow("long list") << QStringList{QStringLiteral("show")} << 5000;
+    QTest::newRow("long json") << QStringList{QStringLiteral("show"), QStringLiteral("--json")} << 500;
+}
+
+void TestCli::unwritableStandardOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, risks);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    QTemporaryDir folder;
+    if (risks > 0) {
+        QByteArray bytes("Risk=Top\r\n{\r\n");
+        for (int i = 1; i <= risks; ++i)
+            bytes += "\tRisk=Risk " + QByteArray::number(i) + "\r\n\t{\r\n\t}\r\n";
+        bytes += "}\r\n";
+        const QString path = folder.filePath(QStringLiteral("Long.qrv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        arguments.insert(1, path);
+    }
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(QRV_CLI_PATH), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             QStringLiteral("quorvane-cli: ") + QString::fromLocal8Bit(std::strerror(ENOSPC)) + u'\n');
 }
 
 void TestCli::setMasterPassword_data()

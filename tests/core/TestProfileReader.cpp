@@ -163,6 +163,7 @@ private slots:
     void overlongLines_data();
     void overlongLines();
     void progressReportsEvery200Lines();
+    void fileShortenedWhileReading();
 };
 
 void TestProfileReader::propertyLines_data()
@@ -756,6 +757,21 @@ void TestProfileReader::progressReportsEvery200Lines()
     QCOMPARE(lines, (QList<QList<qint64>>{{0, 200, 450}, {0, 400, 450}, {0, 450, 450}}));
     QVERIFY(!reports.isEmpty());
     QCOMPARE(reports.last(), (QList<qint64>{1, 1, 1}));
+}
+
+
+void TestProfileReader::fileShortenedWhileReading()
+{
+    // Large enough to have been mapped and scanned on a second thread: a mapped file that
+    // shrinks under the reader ends the program with SIGBUS.
+    const QString path = WriteFile(InSubrisk("Nature=" + QByteArray(8 * 1024 * 1024, 'x')));
+    AfterProfileFileOpened = [](const QString& opened) { QVERIFY(QFile::resize(opened, 40)); };
+    Profile profile;
+    const QString message = LoadProfileFile(profile, path, nullptr, Environment());
+    AfterProfileFileOpened = nullptr;
+    QCOMPARE(message, QStringLiteral("Error 57: Could not open file '") + path +
+                          QStringLiteral("'.\rThe file was shortened while it was being read"));
+    QVERIFY(IsUntouched(profile));
 }
 
 QTEST_GUILESS_MAIN(TestProfileReader)

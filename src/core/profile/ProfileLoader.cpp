@@ -50,6 +50,8 @@ void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
 
 } // namespace
 
+std::function<void(const QString&)> AfterProfileFileOpened;
+
 QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env)
 {
     const bool isImport = importTarget != nullptr;
@@ -59,19 +61,26 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return OpenFailure(70, path, file.errorString());
-        // Mapped rather than copied: a large profile is read straight from the page cache.
-        QByteArray copy;
-        QByteArrayView bytes;
-        if (const qint64 size = file.size(); size > 0) {
-            if (const uchar* mapped = file.map(0, size)) {
-                bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
-            } else {
-                copy = file.readAll();
-                if (file.error() != QFileDevice::NoError)
+        // Read into memory rather than mapped: a mapped file that another program truncates
+        // meanwhile would end the program with SIGBUS.
+        const qint64 size = file.size();
+        QByteArray content;
+        if (size > 0) {
+            content.resize(size);
+            AdviseLargeBuffer(content.data(), size);
+            if (AfterProfileFileOpened)
+                AfterProfileFileOpened(path);
+            qint64 done = 0;
+            while (done < size) {
+                const qint64 read = file.read(content.data() + done, size - done);
+                if (read < 0)
                     return OpenFailure(57, path, file.errorString());
-                bytes = copy;
+                if (read == 0)
+                    return OpenFailure(57, path, QStringLiteral("The file was shortened while it was being read"));
+                done += read;
             }
         }
+        const QByteArrayView bytes = content;
         ReaderContext context;
         context.IsImport = isImport;
         context.AppPath = env.AppPath;

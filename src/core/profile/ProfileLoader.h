@@ -26,6 +26,9 @@ struct LoadEnvironment {
 // Returns the empty text, or the complete message to show; on failure the tree is unchanged.
 QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env);
 
+// Test hook: called once a profile file is open and its size known, before its bytes are read.
+extern std::function<void(const QString&)> AfterProfileFileOpened;
+
 // Larger files are refused rather than exhausting memory.
 constexpr qint64 MaximumProfileFileSize = qint64(1) << 30;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace qrv {
 
@@ -39,6 +40,45 @@ QString DecodeNoting(QByteArrayView bytes, const ReaderContext& context)
         }
     }
     return Decode(bytes, context.Encoding);
+}
+
+} // namespace
+
+// Values that many risks repeat (a manager's name, a due date, "Invoiced") are decoded once and
+// shared by every risk that holds them, which saves memory and time on large profiles. The keys
+// are views of the file's bytes, which outlive the parse.
+class ValuePool {
+public:
+    explicit ValuePool(TextEncoding encoding) : encoding_(encoding) {}
+
+    QString Get(QByteArrayView bytes)
+    {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        if (const auto found = values_.find(key); found != values_.end())
+            return found->second;
+        QString value = Decode(bytes, encoding_);
+        // A file of many different values gains nothing: stop adding.
+        if (values_.size() < kMaximumValues)
+            values_.emplace(key, value);
+        return value;
+    }
+
+    // Short single-line texts only: long ones rarely repeat.
+    static constexpr qsizetype kMaximumShared = 40;
+
+private:
+    static constexpr size_t kMaximumValues = 4096;
+    TextEncoding encoding_;
+    std::unordered_map<std::string_view, QString> values_;
+};
+
+namespace {
+
+QString PooledValue(QByteArrayView bytes, TextEncoding encoding, ValuePool* pool)
+{
+    if (pool && bytes.size() <= ValuePool::kMaximumShared)
+        return pool->Get(bytes);
+    return Decode(bytes, encoding);
 }
 
 enum class RiskKey {
@@ -248,20 +288,23 @@ bool ReadDouble(QByteArrayView key, QByteArrayView value, qint64 lineNumber, Tex
     return true;
 }
 
-// Appends in place: a text of many lines is read in time proportional to its length.
-void AppendTextPiece(QString& text, QByteArrayView piece, TextEncoding encoding)
+// Appends in place: a text of many lines is read in time proportional to its length. A short
+// text gets just the room it needs, as most texts are one or two lines that are never appended to.
+void AppendTextPiece(QString& text, QByteArrayView piece, TextEncoding encoding, ValuePool* pool = nullptr)
 {
-    if (piece == kEmptyPiece) {
-        if (!text.isEmpty())
-            text += NewLine;
-        return;
-    }
+    constexpr qsizetype kExactUpTo = 256;
+    const bool empty = piece == kEmptyPiece;
     if (text.isEmpty()) {
-        text = Decode(piece, encoding);
+        if (!empty)
+            text = PooledValue(piece, encoding, pool);
         return;
     }
+    const qsizetype needed = text.size() + NewLine.size() + (empty ? 0 : piece.size());
+    if (needed <= kExactUpTo && text.capacity() < needed)
+        text.reserve(needed);
     text += NewLine;
-    text += Decode(piece, encoding);
+    if (!empty)
+        text += Decode(piece, encoding);
 }
 
 } // namespace
@@ -330,7 +373,7 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
         return key != RiskKey::Unknown;
     switch (key) {
     case RiskKey::Nature:
-        AppendTextPiece(risk.Nature, value, encoding);
+        AppendTextPiece(risk.Nature, value, encoding, context.Pool);
         break;
     case RiskKey::Weight: {
         std::int16_t weight = 0;
@@ -350,31 +393,34 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
     }
     case RiskKey::ReferenceURL:
     case RiskKey::ReferenceFile:
+        // Most risks hold one or two references: room for just those.
+        if (risk.References.size() == risk.References.capacity() && risk.References.size() < 8)
+            risk.References.reserve(risk.References.size() + 1);
         risk.References.append(MakeReference(key == RiskKey::ReferenceURL,
                                              Decode(value, encoding), context.AppPath));
         break;
     case RiskKey::RiskManagementNotes:
-        AppendTextPiece(risk.RiskManagementNotes, value, encoding);
+        AppendTextPiece(risk.RiskManagementNotes, value, encoding, context.Pool);
         break;
     case RiskKey::BudgetValue:
         ReadDouble(property.Key, value, lineNumber, encoding, risk.BudgetValue, error);
         break;
     case RiskKey::BudgetText:
-        AppendTextPiece(risk.BudgetText, value, encoding);
+        AppendTextPiece(risk.BudgetText, value, encoding, context.Pool);
         break;
     case RiskKey::ActualValue:
         ReadDouble(property.Key, value, lineNumber, encoding, risk.ActualValue, error);
         break;
     case RiskKey::ActualText:
-        AppendTextPiece(risk.ActualText, value, encoding);
+        AppendTextPiece(risk.ActualText, value, encoding, context.Pool);
         break;
     case RiskKey::DueDate:
-        risk.SetDueDate(Decode(value, encoding));
+        risk.SetDueDate(PooledValue(value, encoding, context.Pool));
         break;
     case RiskKey::Manager1:
     case RiskKey::Manager2:
         if (!context.IsImport)
-            risk.SetManager(key == RiskKey::Manager1 ? 1 : 2, Decode(value, encoding));
+            risk.SetManager(key == RiskKey::Manager1 ? 1 : 2, PooledValue(value, encoding, context.Pool));
         break;
     case RiskKey::Unknown:
         return false;
@@ -431,6 +477,9 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
                          const ProgressCallback& progressCallback)
 {
     ParseResult result;
+    ValuePool pool(context.Encoding);
+    ReaderContext pooled = context;
+    pooled.Pool = &pool;
     const Progress progress(&progressCallback);
     result.LineTotal = progress.Active() ? CountFileLines(bytes) : 0;
     LineReader reader(bytes, progress, result.LineTotal);
@@ -474,7 +523,7 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
             continue; // the line itself is no risk property
         }
         QString error;
-        ApplySplitRiskProperty(property, *current, context, reader.LineNumber(), &error);
+        ApplySplitRiskProperty(property, *current, pooled, reader.LineNumber(), &error);
         if (!error.isEmpty()) {
             result.Error = error;
             return result;

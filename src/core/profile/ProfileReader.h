@@ -38,6 +38,9 @@ struct ReaderContext {
     // Set by the reader when a text it decoded held a byte above 127: only then can the
     // choice of encoding change the result.
     mutable bool DecodedHighBytes = false;
+    // Set by ParseProfile for its run: repeated values (managers, due dates, short texts) are
+    // decoded once and shared.
+    class ValuePool* Pool = nullptr;
 };
 
 // Reads a profile file's bytes (after any byte-order mark) into a detached tree. When not

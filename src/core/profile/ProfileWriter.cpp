@@ -5,6 +5,7 @@
 #include "model/Profile.h"
 #include "util/Clock.h"
 #include "util/Dates.h"
+#include "util/Files.h"
 #include "util/NumberText.h"
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"
@@ -44,6 +45,8 @@ private:
 // Windows-1252 bytes; stops at the first character that has no such byte.
 class Windows1252Output {
 public:
+    // `expected`: a generous guess of the size; room that is never written costs no memory.
+    explicit Windows1252Output(qsizetype expected) { Grow(expected); }
     void Ascii(std::string_view text)
     {
         std::memcpy(Room(qsizetype(text.size())), text.data(), text.size());
@@ -60,7 +63,20 @@ public:
             return;
         char* out = Room(text.size());
         const char16_t* in = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype size = text.size();
+        qsizetype i = 0;
+        // Four characters at a time while they are plain ASCII.
+        for (; i + 4 <= size; i += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, in + i, 8);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[i] = char(four);
+            out[i + 1] = char(four >> 16);
+            out[i + 2] = char(four >> 32);
+            out[i + 3] = char(four >> 48);
+        }
+        for (; i < size; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) {
                 out[i] = char(c);
@@ -90,8 +106,13 @@ private:
     char* Room(qsizetype size)
     {
         if (used_ + size > bytes_.size())
-            bytes_.resize(std::max(used_ + size, bytes_.size() * 2 + (qsizetype(1) << 16)));
+            Grow(std::max(used_ + size, bytes_.size() * 2));
         return bytes_.data() + used_;
+    }
+    void Grow(qsizetype size)
+    {
+        bytes_.resize(std::max(size, qsizetype(1) << 16));
+        AdviseLargeBuffer(bytes_.data() + used_, bytes_.size() - used_);
     }
 
     QByteArray bytes_;
@@ -157,13 +178,24 @@ void WriteWholeProperty(Output& out, int tabs, std::string_view key, int value)
     WriteAsciiProperty(out, tabs, key, std::string_view(buffer, size_t(end - buffer)));
 }
 
+// Position of the next CR LF from `start`, or -1.
+qsizetype FindLineBreak(QStringView text, qsizetype start)
+{
+    const char16_t* data = text.utf16();
+    for (qsizetype i = start; i + 1 < text.size(); ++i) {
+        if (data[i] == u'\r' && data[i + 1] == u'\n')
+            return i;
+    }
+    return -1;
+}
+
 // Calls `line` with each piece of a multi-line text, an empty piece as "@@@@".
 template <typename Line>
 void ForEachTextPiece(QStringView text, Line line)
 {
     qsizetype start = 0;
     while (true) {
-        const qsizetype lineBreak = text.indexOf(kEnd, start);
+        const qsizetype lineBreak = FindLineBreak(text, start);
         const QStringView piece = lineBreak < 0 ? text.mid(start) : text.mid(start, lineBreak - start);
         line(piece.isEmpty() ? kEmptyPiece : piece);
         if (lineBreak < 0 || lineBreak + 2 >= text.size())
@@ -317,7 +349,8 @@ QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullS
                             const QDateTime& updatedAt)
 {
     {
-        Windows1252Output out;
+        // Generated and real profiles take 300 to 600 bytes a risk.
+        Windows1252Output out(qsizetype(std::min<qint64>(profile.RiskCount(), qint64(1) << 22)) * 640 + 65536);
         WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
         if (!out.NeedsUtf8())
             return out.Take();

@@ -9,4 +9,9 @@ bool FileExists(const QString& path);
 // The part after the last "/" or "\"; the whole text when there is none.
 QString FileNameOfPath(const QString& path);
 
+// A buffer of many megabytes about to be filled (a profile read or written): asks the system
+// for large pages, so filling it takes a few hundred page faults rather than tens of thousands.
+// Only a hint; does nothing where large pages are not offered.
+void AdviseLargeBuffer(char* data, qsizetype size);
+
 } // namespace qrv
