@@ -49,6 +49,8 @@ public:
     explicit Windows1252Output(qsizetype expected) { Grow(expected); }
     void Ascii(std::string_view text)
     {
+        if (text.empty())
+            return;
         std::memcpy(Room(qsizetype(text.size())), text.data(), text.size());
         used_ += qsizetype(text.size());
     }
