@@ -1,12 +1,16 @@
 #include "GeneratedProfile.h"
+#include "JsonText.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
 #include "util/Clock.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -24,11 +28,15 @@ void BM_LoadProfile(benchmark::State& state)
         WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(true), kClock, nullptr);
     }
     for (auto _ : state) {
-        Profile profile;
-        const QString error = LoadProfileFile(profile, path, nullptr, LoadEnvironment{});
+        auto profile = std::make_unique<Profile>();
+        const QString error = LoadProfileFile(*profile, path, nullptr, LoadEnvironment{});
         if (!error.isEmpty())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(profile.RiskCount());
+        benchmark::DoNotOptimize(profile->RiskCount());
+        // Only the load is timed: releasing the tree is not part of it.
+        state.PauseTiming();
+        profile.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -44,6 +52,44 @@ void BM_SaveProfile(benchmark::State& state)
             WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(true), kClock, nullptr);
         if (!error.isEmpty())
             state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One risk whose definition has state.range(0) lines: reading it must take time in proportion.
+void BM_LoadLongText(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.qrv"));
+    {
+        QByteArray bytes("Risk=Top\r\n{\r\n\tRisk=Long\r\n\t{\r\n");
+        for (int i = 0; i < state.range(0); ++i)
+            bytes += "\t\tNature=Line " + QByteArray::number(i) + " of a long definition\r\n";
+        bytes += "\t}\r\n}\r\n";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            state.SkipWithError("cannot write the profile");
+    }
+    for (auto _ : state) {
+        Profile profile;
+        const QString error = LoadProfileFile(profile, path, nullptr, LoadEnvironment{});
+        if (!error.isEmpty())
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(profile.RootRisk().SubriskAt(0)->Nature.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The document of `quorvane-cli show --json`, handed to a sink that only counts it.
+void BM_ProfileJson(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state) {
+        qsizetype size = 0;
+        WriteProfileJson(profile, QStringLiteral("/tmp/generated.qrv"), QDate(1999, 6, 1),
+                         [&size](QByteArrayView piece) { size += piece.size(); });
+        benchmark::DoNotOptimize(size);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -72,6 +118,8 @@ void BM_TopRiskValueOnDemand(benchmark::State& state)
 
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLongText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateWholeTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopRiskValueOnDemand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,8 @@ namespace qrv {
 
 namespace {
 
-constexpr size_t kBlockLines = 8192;
-constexpr size_t kMaximumReadyBlocks = 16;
+constexpr size_t kBlockLines = 4096;
+constexpr size_t kMaximumReadyBlocks = 4;
 // Below this a second thread costs more than it saves.
 constexpr qsizetype kBackgroundThreshold = qsizetype(4) << 20;
 

@@ -101,6 +101,7 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
         } else {
             const DetectedEncoding detected = DetectEncoding(bytes);
             context.Encoding = detected.encoding;
+            context.ReleaseReadBytes = true; // read once, and `content` is ours
             parsed = ParseProfile(bytes.sliced(detected.bomLength), profile, context, env.Progress);
         }
         if (env.Progress)

@@ -3,13 +3,14 @@
 #include "LineScanner.h"
 #include "model/Employee.h"
 #include "model/Profile.h"
+#include "util/Files.h"
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
 
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace qrv {
 
@@ -45,31 +46,39 @@ QString DecodeNoting(QByteArrayView bytes, const ReaderContext& context)
 } // namespace
 
 // Values that many risks repeat (a manager's name, a due date, "Invoiced") are decoded once and
-// shared by every risk that holds them, which saves memory and time on large profiles. The keys
-// are views of the file's bytes, which outlive the parse.
+// shared by every risk that holds them, which saves memory and time on large profiles. A small
+// table indexed by a hash of the bytes keeps the recent values.
 class ValuePool {
 public:
-    explicit ValuePool(TextEncoding encoding) : encoding_(encoding) {}
+    explicit ValuePool(TextEncoding encoding) : encoding_(encoding), entries_(kEntries) {}
+
+    static constexpr qsizetype kMaximumShared = 40;
 
     QString Get(QByteArrayView bytes)
     {
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        if (const auto found = values_.find(key); found != values_.end())
-            return found->second;
-        QString value = Decode(bytes, encoding_);
-        // A file of many different values gains nothing: stop adding.
-        if (values_.size() < kMaximumValues)
-            values_.emplace(key, value);
-        return value;
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : bytes)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        Entry& entry = entries_[(hash ^ (hash >> 16)) & (kEntries - 1)];
+        if (entry.size == bytes.size() && !entry.value.isNull() &&
+            std::memcmp(entry.key, bytes.data(), size_t(bytes.size())) == 0)
+            return entry.value;
+        std::memcpy(entry.key, bytes.data(), size_t(bytes.size()));
+        entry.size = bytes.size();
+        entry.value = Decode(bytes, encoding_);
+        return entry.value;
     }
 
-    // Short single-line texts only: long ones rarely repeat.
-    static constexpr qsizetype kMaximumShared = 40;
-
 private:
-    static constexpr size_t kMaximumValues = 4096;
+    static constexpr size_t kEntries = 1024;
+    // The key is a copy: the file's bytes may be released while the table is in use.
+    struct Entry {
+        char key[kMaximumShared];
+        qsizetype size = -1;
+        QString value;
+    };
     TextEncoding encoding_;
-    std::unordered_map<std::string_view, QString> values_;
+    std::vector<Entry> entries_;
 };
 
 namespace {
@@ -184,8 +193,8 @@ private:
 // The non-ignorable lines of a file with the progress of the line bar.
 class LineReader {
 public:
-    LineReader(QByteArrayView bytes, const Progress& progress, qint64 total)
-        : scanner_(bytes), progress_(progress), total_(total)
+    LineReader(QByteArrayView bytes, const Progress& progress, qint64 total, bool releaseRead)
+        : scanner_(bytes), progress_(progress), total_(total), released_(releaseRead ? bytes.data() : nullptr)
     {
     }
 
@@ -197,6 +206,13 @@ public:
         }
         number_ = line.Number;
         Report(number_);
+        // The lines before this one are never looked at again: their memory goes back to the
+        // system in steps of a few megabytes, so a large file and its tree are never both held.
+        constexpr qsizetype kReleaseStep = qsizetype(4) << 20;
+        if (released_ && line.Line.data() - released_ >= kReleaseStep) {
+            ReleaseBufferPages(released_, line.Line.data());
+            released_ = line.Line.data();
+        }
         return true;
     }
     qint64 LineNumber() const { return number_; }
@@ -220,6 +236,7 @@ private:
     qint64 total_;
     qint64 number_ = 0;
     qint64 reported_ = 0;
+    const char* released_; // none: the bytes are kept
 };
 
 QString ReadEmployeeDefinitions(LineReader& reader, Profile& profile, const ReaderContext& context)
@@ -482,7 +499,7 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
     pooled.Pool = &pool;
     const Progress progress(&progressCallback);
     result.LineTotal = progress.Active() ? CountFileLines(bytes) : 0;
-    LineReader reader(bytes, progress, result.LineTotal);
+    LineReader reader(bytes, progress, result.LineTotal, context.ReleaseReadBytes);
 
     Risk top(QStringLiteral("IMPORT_ROOT"), QString());
     std::vector<Risk*> stack;

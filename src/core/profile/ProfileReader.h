@@ -35,6 +35,9 @@ struct ReaderContext {
     // staff details are passed over. The file is checked exactly as in a full read, so such a
     // read fails exactly when a full one would (used to list large profiles fast).
     bool NamesAndValuesOnly = false;
+    // The bytes are the reader's own, in a buffer the caller releases afterwards: the memory of
+    // lines already read may be handed back to the system during the read (never to be read again).
+    bool ReleaseReadBytes = false;
     // Set by the reader when a text it decoded held a byte above 127: only then can the
     // choice of encoding change the result.
     mutable bool DecodedHighBytes = false;

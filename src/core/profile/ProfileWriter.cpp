@@ -5,7 +5,6 @@
 #include "model/Profile.h"
 #include "util/Clock.h"
 #include "util/Dates.h"
-#include "util/Files.h"
 #include "util/NumberText.h"
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"
@@ -111,11 +110,9 @@ private:
             Grow(std::max(used_ + size, bytes_.size() * 2));
         return bytes_.data() + used_;
     }
-    void Grow(qsizetype size)
-    {
-        bytes_.resize(std::max(size, qsizetype(1) << 16));
-        AdviseLargeBuffer(bytes_.data() + used_, bytes_.size() - used_);
-    }
+    // No large pages here: the last one would be held whole, and this buffer lives beside the
+    // whole tree.
+    void Grow(qsizetype size) { bytes_.resize(std::max(size, qsizetype(1) << 16)); }
 
     QByteArray bytes_;
     qsizetype used_ = 0;

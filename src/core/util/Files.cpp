@@ -6,6 +6,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace qrv {
@@ -32,6 +33,20 @@ void AdviseLargeBuffer(char* data, qsizetype size)
 #else
     (void)data;
     (void)size;
+#endif
+}
+
+void ReleaseBufferPages(const char* begin, const char* end)
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    static const auto kPage = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+    const auto stop = reinterpret_cast<std::uintptr_t>(end) & ~(kPage - 1);
+    if (stop > start)
+        madvise(reinterpret_cast<void*>(start), stop - start, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
 #endif
 }
 

@@ -13,5 +13,8 @@ QString FileNameOfPath(const QString& path);
 // for large pages, so filling it takes a few hundred page faults rather than tens of thousands.
 // Only a hint; does nothing where large pages are not offered.
 void AdviseLargeBuffer(char* data, qsizetype size);
+// Hands the whole pages between `begin` and `end` of such a buffer back to the system; they read
+// as zeros afterwards. For a buffer that will not be read there again.
+void ReleaseBufferPages(const char* begin, const char* end);
 
 } // namespace qrv
