@@ -5,6 +5,7 @@
 #include "model/Profile.h"
 #include "util/Clock.h"
 #include "util/Dates.h"
+#include "util/Files.h"
 #include "util/NumberText.h"
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"
@@ -45,7 +46,14 @@ private:
 class Windows1252Output {
 public:
     // `expected`: a generous guess of the size; room that is never written costs no memory.
-    explicit Windows1252Output(qsizetype expected) { Grow(expected); }
+    // With `exact` the size is known: the whole large pages inside it are asked for, which spares
+    // tens of thousands of page faults and never holds a page beyond the end.
+    Windows1252Output(qsizetype expected, bool exact)
+    {
+        Grow(expected);
+        if (exact)
+            AdviseLargeBuffer(bytes_.data(), expected);
+    }
     void Ascii(std::string_view text)
     {
         if (text.empty())
@@ -110,14 +118,25 @@ private:
             Grow(std::max(used_ + size, bytes_.size() * 2));
         return bytes_.data() + used_;
     }
-    // No large pages here: the last one would be held whole, and this buffer lives beside the
-    // whole tree.
     void Grow(qsizetype size) { bytes_.resize(std::max(size, qsizetype(1) << 16)); }
 
     QByteArray bytes_;
     qsizetype used_ = 0;
     bool failed_ = false;
     bool anyHigh_ = false;
+};
+
+// Only the number of bytes a Windows-1252 output would take.
+class CountingOutput {
+public:
+    void Ascii(std::string_view text) { size_ += qsizetype(text.size()); }
+    void Text(QStringView text) { size_ += text.size(); }
+    void Tabs(int count) { size_ += count; }
+    bool Failed() const { return false; }
+    qsizetype Size() const { return size_; }
+
+private:
+    qsizetype size_ = 0;
 };
 
 // UTF-8 bytes after a byte-order mark. Pieces are split only at ASCII characters, so encoding
@@ -348,8 +367,17 @@ QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullS
                             const QDateTime& updatedAt)
 {
     {
-        // Generated and real profiles take 300 to 600 bytes a risk.
-        Windows1252Output out(qsizetype(std::min<qint64>(profile.RiskCount(), qint64(1) << 22)) * 640 + 65536);
+        // A large profile is measured first, so its buffer is filled without growing and with
+        // few page faults; a small one starts from a guess (300 to 600 bytes a risk is usual).
+        constexpr qsizetype kMeasureFrom = 20000;
+        qsizetype expected = qsizetype(std::min<qint64>(profile.RiskCount(), kMeasureFrom)) * 640 + 65536;
+        const bool measure = profile.RiskCount() >= kMeasureFrom;
+        if (measure) {
+            CountingOutput counter;
+            WriteProfile(counter, profile, risk, fullSave, flags, updatedAt);
+            expected = counter.Size();
+        }
+        Windows1252Output out(expected, measure);
         WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
         if (!out.NeedsUtf8())
             return out.Take();
