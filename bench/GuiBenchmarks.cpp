@@ -1,13 +1,16 @@
 // Responsiveness of the main window with a large profile: showing a selected risk, and one
 // in-place edit with its refresh of the path to the top. Runs offscreen.
 #include "GeneratedProfile.h"
+#include "profile/ProfileWriter.h"
 #include "state/AppContext.h"
+#include "ui/main/ProfileCommands.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
 #include "util/UserPrompts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -104,8 +107,37 @@ void BM_TypeInDefinition(benchmark::State& state)
     }
 }
 
+// File > Open of a large profile, from the chosen file to the tree shown; the profile it
+// replaces is the same size.
+void BM_OpenProfile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Large.qrv"));
+    {
+        Profile source;
+        FillGeneratedProfile(source, int(state.range(0)));
+        WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(true), FixedClock(QDate(1999, 6, 1)),
+                         nullptr);
+    }
+    SilentPrompts prompts;
+    FixedClock clock{QDate(1999, 6, 1)};
+    AppContext app{prompts, clock};
+    frmMain window(app);
+    window.Initialise();
+    window.resize(1200, 800);
+    window.show();
+    window.ShowNewProfile();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window.Profiles().OpenOrCreateProfile(path);
+        QApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(app.profile.RiskCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenProfile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SelectRisk)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditWeight)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInDefinition)->Arg(100000)->Unit(benchmark::kMillisecond);
