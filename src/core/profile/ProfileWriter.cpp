@@ -236,8 +236,11 @@ void WriteFileHeader(Output& out, const Profile& profile, const QDateTime& updat
     WriteLine(out, 0, "#  Brackwell");
     WriteLine(out, 0, "#  Quorvane");
     WriteLine(out, 0, "#  Risk Profile");
+    // A path may hold line breaks (Linux allows them): written as blanks, the header stays nine lines.
+    QString path = profile.CurrentProfileFile;
+    path.replace(u'\r', u' ').replace(u'\n', u' ');
     out.Ascii("#  '");
-    out.Text(profile.CurrentProfileFile);
+    out.Text(path);
     out.Ascii("'\r\n");
     out.Ascii("#  Last updated at ");
     out.Text(FormatTime(updatedAt.time()) + QStringLiteral(" on ") +
