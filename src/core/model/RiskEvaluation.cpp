@@ -21,6 +21,9 @@ RiskEvaluation::RiskEvaluation(const Risk& top)
         size_t next;
     };
     std::vector<Frame> stack;
+    // The whole tree of the open profile has a known size: one allocation for its rows.
+    if (!top.Parent() && top.Index())
+        rows_.reserve(size_t(top.Index()->Count()));
     rows_.push_back({&top, 0, -1});
     stack.push_back({0, 0});
     while (!stack.empty()) {

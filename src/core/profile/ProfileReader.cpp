@@ -504,6 +504,7 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
     Risk top(QStringLiteral("IMPORT_ROOT"), QString());
     std::vector<Risk*> stack;
     Risk* current = &top;
+    QString error; // set only when a line fails
     ScannedLine scanned;
     while (reader.Next(scanned)) {
         const QByteArrayView line = scanned.Line;
@@ -540,7 +541,6 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
                 return result;
             continue; // the line itself is no risk property
         }
-        QString error;
         ApplySplitRiskProperty(property, *current, pooled, reader.LineNumber(), &error);
         if (!error.isEmpty()) {
             result.Error = error;
