@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -41,75 +42,118 @@ namespace {
 
 constexpr qsizetype kPieceSize = qsizetype(1) << 20;
 
+// Escapes plain ASCII text as the inside of a JSON string into `out`, which has room for six
+// bytes a character. Returns the end, or nullptr at the first character above ASCII.
+char* EscapeAscii(char* out, QStringView text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    const char16_t* in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        if (c >= 0x80)
+            return nullptr;
+        if (c >= 0x20 && c != u'"' && c != u'\\') {
+            *out++ = char(c);
+            continue;
+        }
+        *out++ = '\\';
+        switch (c) {
+        case u'"': *out++ = '"'; break;
+        case u'\\': *out++ = '\\'; break;
+        case u'\n': *out++ = 'n'; break;
+        case u'\r': *out++ = 'r'; break;
+        case u'\t': *out++ = 't'; break;
+        case u'\b': *out++ = 'b'; break;
+        case u'\f': *out++ = 'f'; break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The inside of a JSON string for any text: plain ASCII is escaped here, any other text takes
+// the general routine, so every character comes out as JsonString and UTF-8 make it.
+void AppendStringBody(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 6);
+    if (char* end = EscapeAscii(out.data() + start, text)) {
+        out.resize(end - out.constData());
+        return;
+    }
+    out.resize(start);
+    const QByteArray general = JsonString(text).toUtf8();
+    out.append(QByteArrayView(general).sliced(1, general.size() - 2));
+}
+
 // The document as UTF-8, built straight into bytes: a large profile's JSON is several times the
 // size of the profile, so no text of it is held as UTF-16.
 class JsonBytes {
 public:
-    JsonBytes() { bytes_.reserve(kPieceSize + 4096); }
+    JsonBytes() : bytes_(kPieceSize + 65536, Qt::Uninitialized) {}
 
-    void Ascii(std::string_view text) { bytes_.append(text.data(), qsizetype(text.size())); }
-    void Ascii(char c) { bytes_.append(c); }
-    void Bytes(const QByteArray& bytes) { bytes_.append(bytes); }
-
-    // A JSON string with its quotes. Plain ASCII is escaped here; any other text takes the
-    // general routine, so every character comes out as JsonString and UTF-8 make it.
-    void String(QStringView text) { AppendStringBody(bytes_, text, true); }
-
-    static void AppendStringBody(QByteArray& out, QStringView text, bool quoted)
+    void Ascii(std::string_view text)
     {
-        const qsizetype start = out.size();
-        if (quoted)
-            out.append('"');
-        const char16_t* in = text.utf16();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = in[i];
-            if (c >= 0x80) {
-                out.truncate(start);
-                const QByteArray general = JsonString(text).toUtf8();
-                out.append(quoted ? QByteArrayView(general) : QByteArrayView(general).sliced(1, general.size() - 2));
-                return;
-            }
-            if (c >= 0x20 && c != u'"' && c != u'\\') {
-                out.append(char(c));
-                continue;
-            }
-            switch (c) {
-            case u'"': out.append("\\\"", 2); break;
-            case u'\\': out.append("\\\\", 2); break;
-            case u'\n': out.append("\\n", 2); break;
-            case u'\r': out.append("\\r", 2); break;
-            case u'\t': out.append("\\t", 2); break;
-            case u'\b': out.append("\\b", 2); break;
-            case u'\f': out.append("\\f", 2); break;
-            default: {
-                static constexpr char kHex[] = "0123456789abcdef";
-                const char escaped[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-                out.append(escaped, 6);
-            }
-            }
+        std::memcpy(Room(qsizetype(text.size())), text.data(), text.size());
+        used_ += qsizetype(text.size());
+    }
+    void Ascii(char c)
+    {
+        *Room(1) = c;
+        ++used_;
+    }
+    void Bytes(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(Room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        used_ += bytes.size();
+    }
+
+    // A JSON string with its quotes.
+    void String(QStringView text)
+    {
+        char* out = Room(text.size() * 6 + 2);
+        *out++ = '"';
+        if (char* end = EscapeAscii(out, text)) {
+            *end++ = '"';
+            used_ = end - bytes_.constData();
+            return;
         }
-        if (quoted)
-            out.append('"');
+        Bytes(JsonString(text).toUtf8());
     }
 
     void Bool(bool value) { Ascii(value ? std::string_view("true") : std::string_view("false")); }
     void Whole(qint64 value)
     {
-        char buffer[24];
-        Ascii(std::string_view(buffer, size_t(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
+        char* out = Room(24);
+        used_ = std::to_chars(out, out + 24, value).ptr - bytes_.constData();
     }
     void Number(double value)
     {
-        char buffer[kNumberTextCapacity];
-        Ascii(std::string_view(buffer, size_t(FormatNumberText(value, buffer))));
+        char* out = Room(kNumberTextCapacity);
+        used_ += FormatNumberText(value, out);
     }
 
-    qsizetype Size() const { return bytes_.size(); }
-    const QByteArray& Data() const { return bytes_; }
-    void Clear() { bytes_.clear(); }
+    qsizetype Size() const { return used_; }
+    QByteArrayView Data() const { return QByteArrayView(bytes_.constData(), used_); }
+    void Clear() { used_ = 0; }
 
 private:
+    char* Room(qsizetype size)
+    {
+        if (used_ + size > bytes_.size())
+            bytes_.resize(std::max(used_ + size, bytes_.size() * 2));
+        return bytes_.data() + used_;
+    }
+
     QByteArray bytes_;
+    qsizetype used_ = 0;
 };
 
 // `fullName` is the risk's FullName as the inside of a JSON string.
@@ -225,7 +269,7 @@ void WriteProfileJson(const Profile& profile, const QString& absolutePath, QDate
             fullName += fullNames[size_t(depth) - 1];
             fullName += " \\\\ ";
         }
-        JsonBytes::AppendStringBody(fullName, rows[i].risk->Name, false);
+        AppendStringBody(fullName, rows[i].risk->Name);
         OpenRisk(out, evaluation, qsizetype(i), fullName, today);
         openDepth = depth;
         if (out.Size() >= kPieceSize) {

@@ -181,6 +181,35 @@ qsizetype FormatNumberText(double value, char* buffer)
         out = std::to_chars(out, out + 20, std::int64_t(magnitude)).ptr;
         return out - buffer;
     }
+    // A decimal with up to four places (money, as files hold it) is a whole multiple of a power of
+    // ten: when that multiple comes out exact and below 10^15, it has the digits %.14e would
+    // round to (the product is within half a unit in the last place of them).
+    if (magnitude >= 1e-4) {
+        static constexpr double kScales[] = {10.0, 100.0, 1000.0, 10000.0};
+        for (int places = 1; places <= 4; ++places) {
+            const double scaled = magnitude * kScales[places - 1];
+            if (scaled >= 1e15)
+                break;
+            if (scaled != std::floor(scaled))
+                continue;
+            char digits[20];
+            const int count = int(std::to_chars(digits, digits + sizeof digits, std::int64_t(scaled)).ptr - digits);
+            int shown = places; // decimals left after dropping trailing zeros
+            while (shown > 0 && digits[count - places + shown - 1] == '0')
+                --shown;
+            if (count > places) {
+                out = std::copy(digits, digits + count - places, out);
+            } else {
+                *out++ = '0';
+            }
+            if (shown > 0) {
+                *out++ = '.';
+                for (int i = count - places; i < count - places + shown; ++i)
+                    *out++ = i < 0 ? '0' : digits[i];
+            }
+            return out - buffer;
+        }
+    }
     // d.dddddddddddddde[+-]xx, exactly as printf's %.14e (to_chars avoids the locale and is faster).
     char scientific[40];
     const char* end = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
