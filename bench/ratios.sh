@@ -64,24 +64,24 @@ for ((i = 0; i < RUNS; i++)); do
 done
 rss_kb=$(median <"$WORK/rss")
 
-# Google Benchmark's own repetitions; the medians of save at 10,000 and 100,000 risks.
+# Google Benchmark's own repetitions: the median wall-clock times of save at 10,000 and 100,000 risks.
 "$BIN/qrv_bench_profile" --benchmark_filter='BM_SaveProfile/(10000|100000)$' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null >"$WORK/bench.csv"
-bench10k=$(awk -F, '$1 ~ /BM_SaveProfile\/10000_median/ { print $4 }' "$WORK/bench.csv")
-bench100k=$(awk -F, '$1 ~ /BM_SaveProfile\/100000_median/ { print $4 }' "$WORK/bench.csv")
+bench10k=$(awk -F, '$1 ~ /BM_SaveProfile\/10000_median/ { print $3 }' "$WORK/bench.csv")
+bench100k=$(awk -F, '$1 ~ /BM_SaveProfile\/100000_median/ { print $3 }' "$WORK/bench.csv")
 
 echo "Profile: 100,000 risks, $((SIZE / 1000000)) MB, $LINES lines; $RUNS runs each, medians"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-44s %10s %10s %8s %8s\n' "operation" "time" "against" "ratio" "limit"
-row() { # name value against unit limit
-    awk -v n="$1" -v a="$2" -v b="$3" -v an="$4" -v l="$5" -v u="$6" 'BEGIN {
+printf '%-40s %11s %11s %8s %7s\n' "operation" "value" "against" "ratio" "limit"
+row() { # name value against limit unit
+    awk -v n="$1" -v a="$2" -v b="$3" -v l="$4" -v u="$5" 'BEGIN {
         r = a / b
-        printf "%-44s %9.3f%s %9.3f%s %7.1fx %7sx  %s\n", n, a, u, b, u, r, l, (r <= l ? "ok" : "OVER")
+        printf "%-40s %10.3f%s %10.3f%s %7.1fx %6sx  %s\n", n, a, u, b, u, r, l, (r <= l ? "ok" : "OVER")
     }' </dev/null
 }
-row "show / wc -l" "$show" "$wc" "" 12 s
-row "save (full load + write) / cp" "$save" "$cp" "" 20 s
-row "show --json / show" "$json" "$show2" "" 3 s
+row "show / wc -l (s)" "$show" "$wc" 12 " "
+row "save (full load + write) / cp (s)" "$save" "$cp" 20 " "
+row "show --json / show (s)" "$json" "$show2" 3 " "
 row "peak memory of save / file size (MB)" "$(awk -v k="$rss_kb" 'BEGIN { print k * 1024 / 1e6 }')" \
-    "$(awk -v s="$SIZE" 'BEGIN { print s / 1e6 }')" "" 3 " "
-row "bench save 100k / 10k (ms)" "$bench100k" "$bench10k" "" 12 " "
+    "$(awk -v s="$SIZE" 'BEGIN { print s / 1e6 }')" 3 " "
+row "bench save 100k / 10k (ms)" "$bench100k" "$bench10k" 12 " "
