@@ -227,6 +227,17 @@ void TestProfileReader::propertyLines_data()
     QTest::newRow("leading empty line lost") << QByteArray("Nature=@@@@\r\nNature=two") << nature << QStringLiteral("two");
     QTest::newRow("empty line inside") << QByteArray("Nature=one\r\nNature=@@@@\r\nNature=three") << nature
                                        << QStringLiteral("one\r\n\r\nthree");
+    {
+        // Far beyond the room a short text is given, with empty lines on the way.
+        QByteArray lines;
+        QStringList pieces;
+        for (int i = 0; i < 2000; ++i) {
+            const bool empty = i % 7 == 3;
+            lines += (i ? "\r\n\t\tNature=" : "Nature=") + (empty ? QByteArray("@@@@") : "line " + QByteArray::number(i));
+            pieces << (empty ? QString() : QStringLiteral("line %1").arg(i));
+        }
+        QTest::newRow("2000 Nature lines") << lines << nature << pieces.join(QStringLiteral("\r\n"));
+    }
 
     QTest::newRow("file in the program folder")
         << QByteArray("ReferenceFile=[QRV_STARUP_DIRECTORY]\\sub\\file.doc") << references
