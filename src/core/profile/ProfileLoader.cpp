@@ -90,7 +90,10 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
             }
         }
         const QByteArrayView bytes = content;
+        // The tree takes about twice the file's size.
+        LargePageHeap heap(size >= (qint64(16) << 20) ? size * 2 : 0);
         ReaderContext context;
+        context.Heap = &heap;
         context.IsImport = isImport;
         context.AppPath = env.AppPath;
         context.NamesAndValuesOnly = env.NamesAndValuesOnly;

@@ -193,8 +193,9 @@ private:
 // The non-ignorable lines of a file with the progress of the line bar.
 class LineReader {
 public:
-    LineReader(QByteArrayView bytes, const Progress& progress, qint64 total, bool releaseRead)
-        : scanner_(bytes), progress_(progress), total_(total), released_(releaseRead ? bytes.data() : nullptr)
+    LineReader(QByteArrayView bytes, const Progress& progress, qint64 total, bool releaseRead, LargePageHeap* heap)
+        : scanner_(bytes), progress_(progress), total_(total), released_(releaseRead ? bytes.data() : nullptr),
+          heap_(heap), polled_(bytes.data())
     {
     }
 
@@ -212,6 +213,12 @@ public:
         if (released_ && line.Line.data() - released_ >= kReleaseStep) {
             ReleaseBufferPages(released_, line.Line.data());
             released_ = line.Line.data();
+        }
+        // The tree grows with the lines read: its new heap gets large pages before most of it is used.
+        constexpr qsizetype kPollStep = qsizetype(1) << 20;
+        if (heap_ && line.Line.data() - polled_ >= kPollStep) {
+            heap_->Poll();
+            polled_ = line.Line.data();
         }
         return true;
     }
@@ -237,6 +244,8 @@ private:
     qint64 number_ = 0;
     qint64 reported_ = 0;
     const char* released_; // none: the bytes are kept
+    LargePageHeap* heap_;
+    const char* polled_;
 };
 
 QString ReadEmployeeDefinitions(LineReader& reader, Profile& profile, const ReaderContext& context)
@@ -499,7 +508,7 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
     pooled.Pool = &pool;
     const Progress progress(&progressCallback);
     result.LineTotal = progress.Active() ? CountFileLines(bytes) : 0;
-    LineReader reader(bytes, progress, result.LineTotal, context.ReleaseReadBytes);
+    LineReader reader(bytes, progress, result.LineTotal, context.ReleaseReadBytes, context.Heap);
 
     Risk top(QStringLiteral("IMPORT_ROOT"), QString());
     std::vector<Risk*> stack;

@@ -39,6 +39,8 @@ struct ReaderContext {
     // The bytes are the reader's own, in a buffer the caller releases afterwards: the memory of
     // lines already read may be handed back to the system during the read (never to be read again).
     bool ReleaseReadBytes = false;
+    // Told as the tree grows (see LargePageHeap); none for small files.
+    class LargePageHeap* Heap = nullptr;
     // Set by the reader when a text it decoded held a byte above 127: only then can the
     // choice of encoding change the result.
     mutable bool DecodedHighBytes = false;

@@ -5,6 +5,11 @@
 #include <cstdint>
 
 #ifdef __linux__
+#include <algorithm>
+#include <climits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -49,5 +54,47 @@ void ReleaseBufferPages(const char* begin, const char* end)
     (void)end;
 #endif
 }
+
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+namespace {
+constexpr std::uintptr_t kLargePageSize = std::uintptr_t(2) << 20;
+constexpr int kDefaultTopPad = 128 * 1024; // the C library's own
+} // namespace
+
+LargePageHeap::LargePageHeap(qint64 step)
+{
+    if (step < qint64(kLargePageSize) * 4)
+        return;
+    active_ = true;
+    advisedEnd_ = static_cast<char*>(sbrk(0));
+    mallopt(M_TOP_PAD, int(std::min<qint64>(step, INT_MAX / 2)));
+}
+
+LargePageHeap::~LargePageHeap()
+{
+    if (!active_)
+        return;
+    Poll();
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+}
+
+void LargePageHeap::Poll()
+{
+    if (!active_)
+        return;
+    char* end = static_cast<char*>(sbrk(0));
+    if (end <= advisedEnd_)
+        return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(advisedEnd_) + kLargePageSize - 1) & ~(kLargePageSize - 1);
+    const auto stop = reinterpret_cast<std::uintptr_t>(end) & ~(kLargePageSize - 1);
+    if (stop > start)
+        madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE);
+    advisedEnd_ = end;
+}
+#else
+LargePageHeap::LargePageHeap(qint64) {}
+LargePageHeap::~LargePageHeap() = default;
+void LargePageHeap::Poll() {}
+#endif
 
 } // namespace qrv

@@ -17,4 +17,21 @@ void AdviseLargeBuffer(char* data, qsizetype size);
 // as zeros afterwards. For a buffer that will not be read there again.
 void ReleaseBufferPages(const char* begin, const char* end);
 
+// While one is alive, the program's heap grows in steps of `step` bytes, and Poll() asks for
+// large pages for what it has grown by: the tree of a large profile is tens of thousands of
+// small objects, and a page fault for each of its pages costs more than reading the file. Only a
+// hint; does nothing where the C library or the system has no such thing.
+class LargePageHeap {
+public:
+    explicit LargePageHeap(qint64 step);
+    ~LargePageHeap();
+    LargePageHeap(const LargePageHeap&) = delete;
+    LargePageHeap& operator=(const LargePageHeap&) = delete;
+    void Poll();
+
+private:
+    bool active_ = false;
+    char* advisedEnd_ = nullptr;
+};
+
 } // namespace qrv
