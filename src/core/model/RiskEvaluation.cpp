@@ -14,6 +14,18 @@ int WeightShare(double weight, double siblingWeights)
     return int(std::clamp(std::floor(weight / siblingWeights * 100), -2147483648.0, 2147483647.0));
 }
 
+namespace {
+
+// A large tree lies scattered over the heap: asking for a risk's subrisks as soon as it is
+// reached hides most of the waiting for memory on the way down.
+void PrefetchSubrisks(const Risk& risk)
+{
+    for (const auto& child : risk.Subrisks())
+        __builtin_prefetch(child.get());
+}
+
+} // namespace
+
 RiskEvaluation::RiskEvaluation(const Risk& top)
 {
     struct Frame {
@@ -30,6 +42,8 @@ RiskEvaluation::RiskEvaluation(const Risk& top)
         Frame& frame = stack.back();
         const Risk& risk = *rows_[size_t(frame.row)].risk;
         if (frame.next < risk.Subrisks().size()) {
+            if (frame.next == 0)
+                PrefetchSubrisks(risk);
             const Risk* child = risk.Subrisks()[frame.next++].get();
             const qsizetype parent = frame.row;
             rows_.push_back({child, rows_[size_t(parent)].depth + 1, parent});
