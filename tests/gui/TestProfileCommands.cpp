@@ -5,6 +5,7 @@
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/ProgressDisplay.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ private slots:
     void autosave_data();
     void autosave();
     void autosaveTimerRunsOnlyOnceStarted();
+    void autosaveOnAFullDiskKeepsFileAndChanges();
 
     void closeButtonDependsOnStartup_data();
     void closeButtonDependsOnStartup();
@@ -345,6 +347,25 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
     QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
     if (!content.isEmpty())
         QCOMPARE(ReadBytes(path), content);
+}
+
+void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    const QByteArray before = ReadBytes(path);
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    App().settings.AutosaveMinutes = 1;
+    fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("Error 57: Could not write to file '") + path +
+                                                 QStringLiteral("'.\rFile too large"));
+    {
+        FileSizeLimit limit(100); // smaller than the profile, which fits the write buffer
+        QVERIFY(limit.Active());
+        Commands().AutosaveTick();
+    }
+    QCOMPARE(ReadBytes(path), before);
+    QVERIFY(App().profile.ProfileModified);
+    QVERIFY(!Status().startsWith(QStringLiteral("Autosaved")));
 }
 
 void TestProfileCommands::autosave_data()
