@@ -197,9 +197,9 @@ void TestHierarchyCommands::pastesAreIndependentCopiesOfTheCopiedBranch()
 
     // Changing a pasted copy changes neither the clipboard nor the other copy; pasting under the
     // copied risk itself inserts the branch as it was copied.
-    first->SubriskAt(0)->Weight = 7;
-    QCOMPARE(clipboard->SubriskAt(0)->Weight, 1);
-    QCOMPARE(second->SubriskAt(0)->Weight, 1);
+    first->SubriskAt(0)->SetWeight(7);
+    QCOMPARE(clipboard->SubriskAt(0)->Weight(), 1);
+    QCOMPARE(second->SubriskAt(0)->Weight(), 1);
     QCOMPARE(fixture_->app->ClipboardRisk.get(), clipboard);
     fixture_->window->SelectRiskNode(a, true);
     fixture_->Action("mnuRiskPaste")->trigger();
@@ -439,7 +439,7 @@ void TestHierarchyCommands::loadShowsTheFileAndSelectsTheTarget()
     QFETCH(bool, import);
     Profile source;
     Risk& x = source.CreateRisk(QStringLiteral("X"), source.RootRisk());
-    source.CreateRisk(QStringLiteral("X1"), x).Is100PerCentRisk = false;
+    source.CreateRisk(QStringLiteral("X1"), x).SetIs100PerCentRisk(false);
     source.CreateRisk(QStringLiteral("Y"), source.RootRisk());
     const QString path = fixture_->folder.filePath(QStringLiteral("Small.qrv"));
     QCOMPARE(WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(false), fixture_->clock, nullptr),
@@ -505,7 +505,7 @@ void TestHierarchyCommands::treeHidesABranchWhileItIsReplaced()
     QVERIFY(RowTexts(*a).isEmpty());
     // The view may paint while the branch is replaced behind its back.
     a->TakeAllSubrisks();
-    fixture_->app->profile.CreateRisk(QStringLiteral("N"), *a).Is100PerCentRisk = false;
+    fixture_->app->profile.CreateRisk(QStringLiteral("N"), *a).SetIs100PerCentRisk(false);
     fixture_->Tree()->viewport()->repaint();
     QVERIFY(RowTexts(*a).isEmpty());
     model.EndBranchRebuild();

@@ -376,8 +376,8 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     frameRiskDetails_->setTitle(risk.Name);
     txtNature_->setPlainText(NotesForEditor(risk.Nature));
     ShowRiskBars(value, tolerable);
-    updownWeight_->setValue(risk.Weight);
-    txtWeight_->setText(QString::number(risk.Weight));
+    updownWeight_->setValue(risk.Weight());
+    txtWeight_->setText(QString::number(risk.Weight()));
     ShowWeightPercentage(risk);
     txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes));
     txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText));
@@ -424,7 +424,7 @@ void RiskDetailsPanel::ShowSecondStage(const Risk& risk, int value, int tolerabl
     updownTolerable_->setValue(tolerable);
     txtTolerable_->setText(Percent(tolerable));
     if (isLeaf) {
-        const int K = risk.Is100PerCentRisk ? 2 : 1;
+        const int K = risk.Is100PerCentRisk() ? 2 : 1;
         optIs100PerCentRisk_[size_t(K)]->setChecked(true);
         mnuRiskValueSet_[size_t(K)]->setEnabled(false);
     }
