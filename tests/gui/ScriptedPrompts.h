@@ -1,6 +1,9 @@
 #pragma once
 
+#include "util/PrintWindow.h"
 #include "util/UserPrompts.h"
+
+#include <QWidget>
 
 #include <QStringList>
 #include <QTest>
@@ -24,6 +27,9 @@ public:
     bool OpenDocumentResult = true; // what OpenDocument and StartProgram report back
     bool StartProgramResult = true;
     QString LastInputDefault;
+    // Where PrintWindow writes the page, as a PDF file; printing without it fails the test.
+    QString PrintFile;
+    int PrintedPages = 0;
 
     ScriptedPrompts() = default;
     ScriptedPrompts(const ScriptedPrompts&) = delete;
@@ -104,6 +110,17 @@ public:
     {
         StartedPrograms.append(program + u' ' + argument);
         return StartProgramResult;
+    }
+
+    QString PrintWindow(QWidget& window) override
+    {
+        Questions.append(QStringLiteral("Print"));
+        if (PrintFile.isEmpty()) {
+            Fail(QStringLiteral("Unscripted printing of ") + window.objectName());
+            return {};
+        }
+        ++PrintedPages;
+        return qrv::PrintWidgetToPdf(window, PrintFile);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "RiskDetailsPanel.h"
 
+#include "util/ManagerLists.h"
+
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
@@ -108,19 +110,6 @@ void UseDesignFont(QWidget* widget)
 QString Percent(int value)
 {
     return QString::number(value) + u'%';
-}
-
-// Sorted by name ignoring capitals, "(not set)" always first.
-void FillManagerList(QComboBox* list, const Profile& profile)
-{
-    QStringList names;
-    for (const auto& employee : profile.EmployeeList())
-        names.append(employee->Name);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    list->clear();
-    list->addItem(QStringLiteral("(not set)"));
-    list->addItems(names);
 }
 
 } // namespace
