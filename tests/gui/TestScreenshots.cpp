@@ -2,6 +2,10 @@
 // anyone can look at them. Fails only when a window cannot be rendered.
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEditRisk.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmEditText.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/dialogs/frmPassword.h"
@@ -45,6 +49,7 @@ private slots:
     void infoWindows();
     void startUpWindows();
     void sampleProfile();
+    void riskAndStaffDialogs();
 };
 
 void TestScreenshots::initTestCase()
@@ -173,7 +178,7 @@ void TestScreenshots::startUpWindows()
         app.settings.RecentFilesList.AddFile(app.paths.ProfilesFolder() + u'/' + name + QStringLiteral(".qrv"));
     app.settings.RecentFilesList.AddFile(QStringLiteral("/home/jo/Profiles/Head Office.qrv"));
 
-    frmOpen open(app, fixture.window->Profiles());
+    frmOpen open(app, OpenWindowCommands{}); // a picture only: no command runs
     open.Initialise(true);
     open.show();
     QVERIFY(QTest::qWaitForWindowExposed(&open));
@@ -212,6 +217,77 @@ void TestScreenshots::sampleProfile()
     window.SelectRiskNode(branch, true);
     fixture.Child<QTabWidget>(QStringLiteral("tabSubrisks"))->setCurrentIndex(2);
     Save(&window, QStringLiteral("main-window-sample"));
+}
+
+void TestScreenshots::riskAndStaffDialogs()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    Employee& jane = app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    jane.Title = QStringLiteral("IT Manager");
+    jane.Telephone = QStringLiteral("x4410");
+    jane.Department = QStringLiteral("Information Technology");
+    jane.Notes = QStringLiteral("Leads the year-2000 project\r\nBack in March");
+    app.profile.CreateEmployee(QStringLiteral("Bob Smith")).Title = QStringLiteral("Facilities");
+    Risk* power = fixture.Find(QStringLiteral("A1"));
+    power->Name = QStringLiteral("Standby power");
+    power->Nature = QStringLiteral("The generator's control unit reads the date");
+    power->SetTolerableRisk(20);
+    power->SetDueDate(QStringLiteral("01/03/1999"));
+    power->RiskManagementNotes = QStringLiteral("Supplier asked for a statement of compliance");
+    power->BudgetText = QStringLiteral("Replacement control unit");
+    power->BudgetValue = 2500;
+    power->ActualValue = 1234.5;
+    power->SetManager(1, QStringLiteral("Jane Doe"));
+    power->References = {{QStringLiteral("/home/jane/Y2K/Generator manual.pdf"), false},
+                         {QStringLiteral("http://www.example.com/generators/y2k"), true}};
+    fixture.Click(QStringLiteral("Standby power"));
+
+    auto edit = [&](Risk* risk, bool references, const QString& name, const std::vector<int>& pages) {
+        app.EditedRisk = risk;
+        frmEditRisk dialog(app, EditRiskActions{});
+        dialog.Initialise(references);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int page : pages) {
+            dialog.ShowPage(page);
+            Save(&dialog, name + QString::number(page));
+        }
+        dialog.close();
+        app.EditedRisk = nullptr;
+    };
+    edit(power, false, QStringLiteral("frmEditRisk-edit-page"), {0, 1, 2, 3});
+    edit(fixture.Find(QStringLiteral("A")), false, QStringLiteral("frmEditRisk-with-subrisks-page"), {0, 1});
+    edit(nullptr, false, QStringLiteral("frmEditRisk-add-page"), {0, 1, 2, 3});
+
+    {
+        frmEmployees staff(app, {});
+        staff.Initialise();
+        staff.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&staff));
+        Save(&staff, QStringLiteral("frmEmployees"));
+        frmEditEmployee employee(app, staff);
+        employee.Initialise(false);
+        employee.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&employee));
+        Save(&employee, QStringLiteral("frmEditEmployee"));
+    }
+    {
+        frmOptions options(app, {});
+        options.FillOptionsDialog();
+        options.SetInfo(QStringLiteral("WebBrowser"));
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        Save(&options, QStringLiteral("frmOptions"));
+    }
+    {
+        frmProperties summary(app);
+        summary.Initialise(*power);
+        summary.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&summary));
+        Save(&summary, QStringLiteral("frmProperties"));
+    }
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -154,6 +154,11 @@ void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& captio
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setFixedSize(Px(widthTwips), Px(heightTwips));
     dialog->setModal(true);
+    // The controls are measured for the design font, MS Sans Serif 8 pt, whose metrics Liberation
+    // Sans shares.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    dialog->setFont(font);
 }
 
 namespace {

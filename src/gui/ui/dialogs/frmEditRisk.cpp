@@ -99,18 +99,18 @@ void frmEditRisk::BuildNaturePage(QGroupBox* page)
     txtNature_->setProperty("qrvEditCaption", QStringLiteral("Edit Risk Definition"));
     SetHelpTopic(txtNature_, "Definition");
 
-    SetHelpTopic(AddRightLabel(page, QStringLiteral("lblWeight"), QStringLiteral("Weight:"), QRect(240, 2280, 1335, 285)),
+    SetHelpTopic(AddRightLabel(page, QStringLiteral("lblWeight"), QStringLiteral("Weight:"), QRect(60, 2280, 1560, 285)),
                  "Weight");
     txtWeight_ = AddTextBox(page, QStringLiteral("txtWeight"), QRect(1680, 2280, 1455, 285));
     SetHelpTopic(txtWeight_, "Weight");
     SetHelpTopic(AddRightLabel(page, QStringLiteral("lblTolerable"), QStringLiteral("Tolerable Risk:"),
-                               QRect(240, 2640, 1335, 285)),
+                               QRect(60, 2640, 1560, 285)),
                  "TolerableRisk");
     txtTolerable_ = AddTextBox(page, QStringLiteral("txtTolerable"), QRect(1680, 2640, 1455, 285));
     SetHelpTopic(txtTolerable_, "TolerableRisk");
     AddLabel(page, QStringLiteral("lblPercent"), QStringLiteral("%"), QRect(3180, 2640, 255, 285));
     lblDueDate_ =
-        AddRightLabel(page, QStringLiteral("lblDueDate"), QStringLiteral("Due Date:"), QRect(240, 3000, 1335, 285));
+        AddRightLabel(page, QStringLiteral("lblDueDate"), QStringLiteral("Due Date:"), QRect(60, 3000, 1560, 285));
     SetHelpTopic(lblDueDate_, "DueDate");
     txtDueDate_ = AddTextBox(page, QStringLiteral("txtDueDate"), QRect(1680, 3000, 1455, 285));
     SetHelpTopic(txtDueDate_, "DueDate");
@@ -371,19 +371,26 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
         Refuse(0, txtRiskName_, QStringLiteral("Please enter a name"));
         return false;
     }
-    const std::optional<double> weight = NumericValue(txtWeight_->text());
+    // The whole number a typed value stands for, halves going to the even neighbour (2.5 is 2,
+    // 3.5 is 4); the range is checked on it, so 9999.4 is 9999 and 0.5 is refused as 0.
+    auto wholeNumber = [](const QString& text) -> std::optional<double> {
+        const std::optional<double> value = NumericValue(text);
+        if (!value || std::abs(*value) > 1e9)
+            return std::nullopt;
+        return std::nearbyint(*value);
+    };
+    const std::optional<double> weight = wholeNumber(txtWeight_->text());
     if (!weight || *weight < 1 || *weight > kMaximumWeight) {
         Refuse(0, txtWeight_, QStringLiteral("Please enter a weight between 1 and ") + QString::number(kMaximumWeight));
         return false;
     }
-    // Halves go to the even neighbour: 2.5 is 2, 3.5 is 4.
-    scratch.SetWeight(std::int16_t(std::nearbyint(*weight)));
-    const std::optional<double> tolerable = NumericValue(txtTolerable_->text());
+    scratch.SetWeight(std::int16_t(*weight));
+    const std::optional<double> tolerable = wholeNumber(txtTolerable_->text());
     if (!tolerable || *tolerable < 0 || *tolerable > 100) {
         Refuse(0, txtTolerable_, QStringLiteral("Please enter a tolerable risk between 0 and 100"));
         return false;
     }
-    scratch.SetTolerableRisk(int(std::nearbyint(*tolerable)));
+    scratch.SetTolerableRisk(int(*tolerable));
     const QString dueDate = txtDueDate_->text();
     QDate parsed;
     if (!dueDate.isEmpty() && !ParseDate(dueDate, parsed)) {

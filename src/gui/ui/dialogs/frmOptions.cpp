@@ -60,7 +60,7 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
     chkViewAnalysisSubriskTabs_ = AddCheckBox(general, QStringLiteral("chkViewAnalysisSubriskTabs"),
                                               QStringLiteral("&View subrisk analysis tabs"), QRect(240, 1080, 3735, 255));
     SetHelpTopic(chkViewAnalysisSubriskTabs_, "ViewTab");
-    AddLabel(general, QStringLiteral("Label1"), QStringLiteral("Currency Separator:"), QRect(240, 1440, 1455, 255));
+    AddLabel(general, QStringLiteral("Label1"), QStringLiteral("Currency Separator:"), QRect(240, 1440, 1560, 255));
     cboCurrency_ = AddDropDownList(general, QStringLiteral("cboCurrency"), QRect(1800, 1380, 1095, 315));
     cboCurrency_->addItems(app_.settings.CurrencyList);
     SetHelpTopic(AddLabel(general, QStringLiteral("Label2"), QStringLiteral("Web Browser Path"), QRect(240, 1800, 3735, 255)),

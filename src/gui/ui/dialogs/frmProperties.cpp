@@ -30,6 +30,7 @@ QLineEdit* AddValueBox(QWidget* parent, const QString& name, QRect twips)
     QLineEdit* box = AddTextBox(parent, name, twips);
     box->setReadOnly(true);
     box->setFrame(false);
+    box->setFocusPolicy(Qt::ClickFocus); // Tab goes to the buttons
     ReadOnlyLook(box);
     return box;
 }
@@ -39,6 +40,7 @@ QPlainTextEdit* AddTextArea(QWidget* parent, const QString& name, QRect twips)
     QPlainTextEdit* box = AddMultiLineBox(parent, name, twips);
     box->setReadOnly(true);
     box->setFrameShape(QFrame::NoFrame);
+    box->setFocusPolicy(Qt::ClickFocus);
     ReadOnlyLook(box);
     return box;
 }
@@ -137,6 +139,7 @@ void frmProperties::Initialise(const Risk& risk)
     set("txtManager1", OrNone(risk.Manager(1)));
     set("txtManager2", OrNone(risk.Manager(2)));
     set("txtNotes", OrNone(FlattenLines(risk.RiskManagementNotes)));
+    cmdClose_->setFocus();
 }
 
 void frmProperties::PrintSummary()
