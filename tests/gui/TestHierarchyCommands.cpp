@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "ui/dialogs/frmEditRisk.h"
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/HierarchyCommands.h"
@@ -7,6 +9,8 @@
 #include "util/WindowRoutines.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -396,16 +400,26 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
         fixture_->app->profile.CreateRisk(QStringLiteral("filler"), *a);
     fixture_->window->Model().ResetProfile();
     Select(QStringLiteral("A"));
-    fixture_->prompts.InputAnswers.push_back(QStringLiteral("New one"));
-
-    QTest::keyClick(fixture_->window.get(), Qt::Key_A, Qt::ControlModifier);
-
     const QString warning = QStringLiteral("Warning:\r\rAdding more than eight subrisks will cause difficulties in "
                                            "graph displays.\r\rConsider sub-analysing the hierarchy to create "
                                            "smaller groups of risks.");
+    if (warned)
+        fixture_->prompts.ExpectedMessages = {warning};
+    QString caption;
+    QString suggested;
+    WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+        caption = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"));
+        suggested = name->text();
+        name->setText(QStringLiteral("New one"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+
+    QTest::keyClick(fixture_->window.get(), Qt::Key_A, Qt::ControlModifier);
+
     QCOMPARE(fixture_->prompts.Messages, warned ? QStringList{warning} : QStringList());
-    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Please enter the new risk's name")});
-    QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("New Risk"));
+    QCOMPARE(caption, QStringLiteral("Add Subrisk"));
+    QCOMPARE(suggested, QStringLiteral("New Risk"));
     QCOMPARE(a->SubriskCount(), existing + 1);
     Risk* added = a->SubriskAt(existing);
     QCOMPARE(added->Name, QStringLiteral("New one"));
@@ -421,7 +435,10 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
 void TestHierarchyCommands::addSubriskCancelledAddsNothing()
 {
     Select(QStringLiteral("B"));
-    fixture_->prompts.InputAnswers.push_back(QString());
+    WhenModal<frmEditRisk>([](frmEditRisk* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"))->setText(QStringLiteral("Not added"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
     fixture_->Action("mnuRiskAdd")->trigger();
     QCOMPARE(fixture_->app->profile.RiskCount(), 6);
     QVERIFY(!fixture_->app->profile.ProfileModified);

@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "ui/dialogs/frmEditRisk.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/SubriskTabs.h"
 #include "util/Twips.h"
@@ -297,9 +299,13 @@ void TestMainWindow::menuShortcutsWinOverTextBoxes()
     fixture_->Build();
     auto* nature = fixture_->Child<QWidget>(QStringLiteral("txtNature"));
     nature->setFocus();
-    fixture_->prompts.InputAnswers = {QString()}; // the new risk's name prompt, cancelled
+    bool opened = false;
+    WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+        opened = true;
+        dialog->reject();
+    });
     QTest::keyClick(nature, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(!fixture_->prompts.Questions.isEmpty()); // Add Subrisk ran instead of select-all
+    QVERIFY(opened); // Add Subrisk ran instead of select-all
 }
 
 void TestMainWindow::onlyChildCannotMove()

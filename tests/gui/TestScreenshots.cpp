@@ -17,6 +17,7 @@
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
+#include "util/PrintWindow.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -287,6 +288,8 @@ void TestScreenshots::riskAndStaffDialogs()
         summary.show();
         QVERIFY(QTest::qWaitForWindowExposed(&summary));
         Save(&summary, QStringLiteral("frmProperties"));
+        // The printed page, as a PDF file beside the pictures.
+        QVERIFY(PrintWidgetToPdf(summary, kFolder + QStringLiteral("/frmProperties-printed.pdf")).isEmpty());
     }
 }
 

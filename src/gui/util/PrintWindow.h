@@ -7,8 +7,8 @@ class QWidget;
 
 namespace qrv {
 
-// Draws the window (as it would be drawn on screen, its texts kept as text) on one page of the
-// printer, scaled to fit the page and centred at its top. Empty text when printed, else what
+// Draws the window's frames, labels, text boxes and lines (not its buttons) black on white on one
+// page of the printer, scaled to fit the page and centred at its top. Empty text when printed, else what
 // went wrong.
 QString PrintWidget(QWidget& window, QPrinter& printer);
 
