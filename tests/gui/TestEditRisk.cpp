@@ -81,6 +81,7 @@ private slots:
     void referencesAreEditedOnACopy();
     void removingSelectsTheNeighbour();
     void openingReferences();
+    void helpBoxShowsTheTopicUnderTheMouse();
 
 private:
     // Selects the risk, opens the dialog with `open`, runs `act` in it.
@@ -447,6 +448,21 @@ void TestEditRisk::openingReferences()
             QTest::mouseDClick(urls->viewport(), Qt::LeftButton, {}, entry);
             QCOMPARE(fixture_->prompts.Messages.size(), 1);
         });
+}
+
+void TestEditRisk::helpBoxShowsTheTopicUnderTheMouse()
+{
+    fixture_->app->HelpTopicBody = [](const QString& topic) { return QStringLiteral("About ") + topic; };
+    Edit(QStringLiteral("C"), [](frmEditRisk* dialog) {
+        auto* info = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        QVERIFY(info->isReadOnly());
+        for (const auto& [control, topic] : {std::pair{"txtWeight", "Weight"}, std::pair{"optProperties(3)", "VirtualTabs_References"},
+                                            std::pair{"lblLeftToSpend", "Costing"}}) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(dialog->findChild<QWidget*>(QString::fromLatin1(control)), &enter);
+            QCOMPARE(info->toPlainText(), QStringLiteral("About ") + QString::fromLatin1(topic));
+        }
+    });
 }
 
 QTEST_MAIN(TestEditRisk)

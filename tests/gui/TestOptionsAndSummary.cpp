@@ -63,6 +63,8 @@ private slots:
     void summaryShowsTheSelectedRisk_data();
     void summaryShowsTheSelectedRisk();
     void printWritesThePageAndCloses();
+    void summaryWithoutSelectionSaysSo();
+    void failedSettingsWriteIsReportedOnce();
 
 private:
     void InOptions(const std::function<void(frmOptions*)>& act)
@@ -299,6 +301,37 @@ void TestOptionsAndSummary::printWritesThePageAndCloses()
     QVERIFY2(text.contains(QStringLiteral("Entity Risks \\ Supplier Failure")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Risk Value:")));
     QVERIFY(!text.contains(QStringLiteral("Print")));
+}
+
+void TestOptionsAndSummary::summaryWithoutSelectionSaysSo()
+{
+    fixture_->app->SelectedRisk = nullptr;
+    fixture_->prompts.ExpectedMessages = {QStringLiteral("No risk is selected")};
+    fixture_->Action("mnuRiskSummary")->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestOptionsAndSummary::failedSettingsWriteIsReportedOnce()
+{
+    // The settings folder is a file: nothing can be written below it.
+    QTemporaryDir folder;
+    const QString blocker = folder.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
+    const QString path = SettingsFilePath();
+    fixture_->prompts.ExpectedMessages = {QStringLiteral("Error: The settings could not be saved to the settings file '") +
+                                          path + u'\''};
+    InOptions([](frmOptions* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtWebBrowser"))->setText(QCoreApplication::applicationFilePath());
+        dialog->findChild<QComboBox*>(QStringLiteral("cboCurrency"))->setCurrentIndex(1);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QVERIFY(!dialog->isVisible());
+    });
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    // The settings hold for the rest of the run all the same.
+    QCOMPARE(fixture_->app->settings.CurrencySymbol, QStringLiteral("$"));
 }
 
 QTEST_MAIN(TestOptionsAndSummary)
