@@ -1,5 +1,6 @@
 // Renders the main window and its small windows to PNG files under build/screenshots, so
 // anyone can look at them. Fails only when a window cannot be rendered.
+#include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmEditRisk.h"
@@ -57,7 +58,7 @@ void TestScreenshots::initTestCase()
 {
     QVERIFY(QDir().mkpath(kFolder));
     // Without fonts every glyph is a box and nothing else warns.
-    QVERIFY(!QFontInfo(QApplication::font()).family().isEmpty());
+    RequireDesignFont();
 }
 
 void TestScreenshots::mainWindow()
@@ -179,7 +180,7 @@ void TestScreenshots::startUpWindows()
         app.settings.RecentFilesList.AddFile(app.paths.ProfilesFolder() + u'/' + name + QStringLiteral(".qrv"));
     app.settings.RecentFilesList.AddFile(QStringLiteral("/home/jo/Profiles/Head Office.qrv"));
 
-    frmOpen open(app, OpenWindowCommands{}); // a picture only: no command runs
+    frmOpen open(app, OpenWindowCommands{});
     open.Initialise(true);
     open.show();
     QVERIFY(QTest::qWaitForWindowExposed(&open));
