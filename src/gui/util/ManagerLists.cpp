@@ -35,8 +35,9 @@ void ShowRiskManager(QComboBox* list, const QString& manager)
 
 QString ChosenManager(const QComboBox* list)
 {
+    // "(not set)" is found by its text, wherever it stands.
     const QString text = GetListSelection(list);
-    return list->currentIndex() <= 0 ? QString() : text;
+    return text == NotSetEntry ? QString() : text;
 }
 
 } // namespace qrv
