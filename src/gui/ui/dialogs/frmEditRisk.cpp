@@ -311,6 +311,11 @@ void frmEditRisk::Initialise(bool bShowReferences)
     const bool isTop = !adding_ && risk.Key() == app_.profile.RootRisk().Key();
     txtRiskName_->setEnabled(!isTop);
     ShowLockedColour(txtRiskName_, isTop);
+    // The first box of the page shown takes the keys.
+    if (bShowReferences)
+        lstFiles_->setFocus();
+    else
+        (isTop ? static_cast<QWidget*>(txtNature_) : txtRiskName_)->setFocus();
     busy_ = false;
 }
 
