@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "ui/dialogs/frmEditRisk.h"
+#include "ui/dialogs/frmEditText.h"
 #include "ui/main/HierarchyCommands.h"
 #include "util/WindowRoutines.h"
 
@@ -82,6 +83,8 @@ private slots:
     void removingSelectsTheNeighbour();
     void openingReferences();
     void helpBoxShowsTheTopicUnderTheMouse();
+    void doubleClickOpensTheLongTextEditor_data();
+    void doubleClickOpensTheLongTextEditor();
 
 private:
     // Selects the risk, opens the dialog with `open`, runs `act` in it.
@@ -462,6 +465,38 @@ void TestEditRisk::helpBoxShowsTheTopicUnderTheMouse()
             QApplication::sendEvent(dialog->findChild<QWidget*>(QString::fromLatin1(control)), &enter);
             QCOMPARE(info->toPlainText(), QStringLiteral("About ") + QString::fromLatin1(topic));
         }
+    });
+}
+
+void TestEditRisk::doubleClickOpensTheLongTextEditor_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("definition") << QStringLiteral("txtNature") << 0 << QStringLiteral("Edit Risk Definition");
+    QTest::newRow("notes") << QStringLiteral("txtNotes") << 0 << QStringLiteral("Edit Risk Management Notes");
+    QTest::newRow("budget notes") << QStringLiteral("txtBudgetText") << 1 << QStringLiteral("Edit Costing Notes");
+    QTest::newRow("actual notes") << QStringLiteral("txtActualText") << 1 << QStringLiteral("Edit Costing Notes");
+}
+
+void TestEditRisk::doubleClickOpensTheLongTextEditor()
+{
+    QFETCH(QString, box);
+    QFETCH(int, page);
+    QFETCH(QString, caption);
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        dialog->ShowPage(page);
+        auto* edited = dialog->findChild<QPlainTextEdit*>(box);
+        QString shownCaption;
+        WhenModal<frmEditText>([&](frmEditText* editor) {
+            shownCaption = editor->windowTitle();
+            editor->findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Long\ntext"));
+            editor->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        QTest::mouseDClick(edited->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(shownCaption, caption);
+        QCOMPARE(edited->toPlainText(), QStringLiteral("Long\ntext"));
+        QVERIFY(dialog->isVisible());
     });
 }
 
