@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -147,6 +148,36 @@ void TestCli::showJsonHoldsEveryField()
     QCOMPARE(jane[u"Notes"].toString(), QStringLiteral("Year 2000 co-ordinator\r\nRoom 12"));
 
     const QJsonObject root = document[u"root"].toObject();
+    // Every risk object has exactly the documented keys.
+    QStringList documented = {
+        QStringLiteral("Name"),          QStringLiteral("FullName"),         QStringLiteral("Nature"),
+        QStringLiteral("Weight"),        QStringLiteral("Is100PerCentRisk"), QStringLiteral("TolerableRisk"),
+        QStringLiteral("DueDate"),       QStringLiteral("RiskManagementNotes"), QStringLiteral("BudgetText"),
+        QStringLiteral("BudgetValue"),   QStringLiteral("ActualText"),       QStringLiteral("ActualValue"),
+        QStringLiteral("Manager1"),      QStringLiteral("Manager2"),         QStringLiteral("References"),
+        QStringLiteral("RiskValue"),     QStringLiteral("ContributoryRisk"), QStringLiteral("WeightPercentage"),
+        QStringLiteral("Budget"),        QStringLiteral("Actual"),           QStringLiteral("AmountLeft"),
+        QStringLiteral("IsOverdue"),     QStringLiteral("Subrisks")};
+    documented.sort();
+    int risks = 0;
+    std::function<void(const QJsonObject&)> checkKeys = [&](const QJsonObject& risk) {
+        ++risks;
+        QCOMPARE(risk.keys(), documented);
+        for (const QJsonValue& subrisk : risk[u"Subrisks"].toArray())
+            checkKeys(subrisk.toObject());
+    };
+    checkKeys(root);
+    QCOMPARE(risks, 5);
+    // One whole object as written: keys in the documented order, whole numbers without a point.
+    QVERIFY2(run.out.contains(
+                 QStringLiteral("{\"Name\":\"Power\",\"FullName\":\"Corporate \\\\ Suppliers \\\\ Power\",\"Nature\":\"\","
+                                "\"Weight\":1,\"Is100PerCentRisk\":true,\"TolerableRisk\":0,\"DueDate\":\"\","
+                                "\"RiskManagementNotes\":\"\",\"BudgetText\":\"Generator\",\"BudgetValue\":2500,"
+                                "\"ActualText\":\"\",\"ActualValue\":1234.5,\"Manager1\":\"\",\"Manager2\":\"\","
+                                "\"References\":[{\"Name\":\"http://www.example.com/power\",\"IsURL\":true}],"
+                                "\"RiskValue\":100,\"ContributoryRisk\":100,\"WeightPercentage\":33,\"Budget\":2500,"
+                                "\"Actual\":1234.5,\"AmountLeft\":1265.5,\"IsOverdue\":false,\"Subrisks\":[]}")),
+             qPrintable(run.out));
     QCOMPARE(root[u"Name"].toString(), QStringLiteral("Corporate"));
     QCOMPARE(root[u"Manager1"].toString(), QStringLiteral("Jane Doe"));
     QCOMPARE(root[u"RiskValue"].toInt(), 16);
