@@ -13,6 +13,15 @@
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
+#include "report/HtmlReport.h"
+#include "report/ReportSelection.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmImport.h"
+#include "ui/dialogs/frmReport.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTextBrowser>
 
 #include <QDir>
 #include <QFontInfo>
@@ -45,6 +54,7 @@ private slots:
     void infoWindows();
     void startUpWindows();
     void sampleProfile();
+    void reportAndBranchWindows();
 };
 
 void TestScreenshots::initTestCase()
@@ -173,7 +183,7 @@ void TestScreenshots::startUpWindows()
         app.settings.RecentFilesList.AddFile(app.paths.ProfilesFolder() + u'/' + name + QStringLiteral(".qrv"));
     app.settings.RecentFilesList.AddFile(QStringLiteral("/home/jo/Profiles/Head Office.qrv"));
 
-    frmOpen open(app, fixture.window->Profiles());
+    frmOpen open(app, OpenWindowCommands{});
     open.Initialise(true);
     open.show();
     QVERIFY(QTest::qWaitForWindowExposed(&open));
@@ -216,3 +226,56 @@ void TestScreenshots::sampleProfile()
 
 QTEST_MAIN(TestScreenshots)
 #include "TestScreenshots.moc"
+
+void TestScreenshots::reportAndBranchWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    app.paths.AppPath = app.paths.DataPath = QStringLiteral("/opt/quorvane");
+    app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    fixture.window->SelectRiskNode(fixture.Find(QStringLiteral("A")), true);
+
+    frmReport report(app);
+    report.Initialise();
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    Save(&report, QStringLiteral("report"));
+    report.findChild<QRadioButton*>(QStringLiteral("optCriteria(1)"))->click();
+    auto* comparison = report.findChild<QComboBox*>(QStringLiteral("cboComparison"));
+    comparison->setCurrentIndex(6);
+    emit comparison->activated(6);
+    report.findChild<QComboBox*>(QStringLiteral("cboManager(1)"))->setCurrentIndex(1);
+    Save(&report, QStringLiteral("report-criteria"));
+    comparison->setCurrentIndex(4);
+    emit comparison->activated(4);
+    Save(&report, QStringLiteral("report-due-date"));
+
+    app.RecentImportList = {QStringLiteral("/home/jo/Profiles/Suppliers branch.qrv"),
+                            QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv")};
+    frmImport import(app, QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv"));
+    import.Initialise();
+    import.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&import));
+    Save(&import, QStringLiteral("import"));
+
+    frmExport exportWindow(app, QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv"));
+    exportWindow.Initialise();
+    exportWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exportWindow));
+    Save(&exportWindow, QStringLiteral("export"));
+
+    // The page as Qt's own HTML viewer draws it (the browser test saves Chromium's picture).
+    MarkRisksInScope(app.profile.RootRisk(), -1, 0);
+    HtmlReportOptions options;
+    options.Title = QStringLiteral("Risk 'Entity Risks'");
+    options.CurrencySymbol = QStringLiteral("£");
+    options.GeneratedAt = QDateTime(app.clock.Today(), QTime(9, 30, 0));
+    QTextBrowser page;
+    page.setHtml(MakeHtmlReport(app.profile.RootRisk(), QStringLiteral("/opt/quorvane/Reports/19990601.html"),
+                                options));
+    page.resize(1000, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    Save(&page, QStringLiteral("report-page"));
+}

@@ -50,6 +50,11 @@ void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
 
 } // namespace
 
+QString NoRiskProfileMessage(const QString& path)
+{
+    return QStringLiteral("The file '") + path + QStringLiteral("' holds no risk profile");
+}
+
 QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env)
 {
     const bool isImport = importTarget != nullptr;
@@ -100,6 +105,9 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
             return QStringLiteral("Error: ") + parsed.Error;
 
         if (isImport) {
+            // Without a risk block there is nothing to import: the target keeps its subrisks.
+            if (!parsed.ParsedRisk)
+                return NoRiskProfileMessage(path);
             ReplaceSubrisks(*importTarget, parsed, env.Log);
             profile.SetModified();
         } else {

@@ -26,6 +26,9 @@ struct LoadEnvironment {
 // Returns the empty text, or the complete message to show; on failure the tree is unchanged.
 QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env);
 
+// The message for a file in which the reader found no risk block.
+QString NoRiskProfileMessage(const QString& path);
+
 // Larger files are refused rather than exhausting memory.
 constexpr qint64 MaximumProfileFileSize = qint64(1) << 30;
 
