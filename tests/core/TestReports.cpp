@@ -6,6 +6,7 @@
 #include "report/HtmlReport.h"
 #include "report/ReportFiles.h"
 #include "report/ReportSelection.h"
+#include "util/NumberText.h"
 #include "util/TextCodec.h"
 
 #include <QDir>
@@ -260,6 +261,57 @@ private slots:
         const QString text = MakeCsvReport(risk, FlagsWithout({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         QCOMPARE(text.split(QStringLiteral("\r\n")).value(1),
                  QStringLiteral("\"Entity Risks \\ Say \"\"hi\"\"\", 100, \"\"\"\""));
+    }
+
+    // Written piece by piece, the file holds exactly what the program's encoder makes of the
+    // whole text: Windows-1252 when it fits and cannot be misread as UTF-8, else UTF-8 with a mark.
+    void encodedAsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("risks");
+        QTest::newRow("plain") << QStringLiteral("Plain") << 5;
+        QTest::newRow("euro fits") << QStringLiteral("Cost \u20AC") << 5;
+        QTest::newRow("omega does not fit") << QStringLiteral("\u03A9 risk") << 5;
+        QTest::newRow("reads as UTF-8") << QStringLiteral("Caf\u00C3\u00A9") << 5;
+        QTest::newRow("many pieces") << QStringLiteral("Large") << 3000;
+        QTest::newRow("many pieces, omega last") << QStringLiteral("\u03A9") << 3000;
+    }
+    void encodedAsTheWholeText()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, risks);
+        Profile profile;
+        FillGeneratedProfile(profile, risks);
+        // The special name on the last risk, so earlier pieces were already encoded.
+        Risk* last = &profile.RootRisk();
+        while (last->HasSubrisks())
+            last = last->SubriskAt(last->SubriskCount() - 1);
+        last->Name = name;
+        MarkRisksInScope(profile.RootRisk(), -1, 0);
+        QTemporaryDir folder;
+        const QString html = folder.filePath(QStringLiteral("r.html"));
+        const QString csv = folder.filePath(QStringLiteral("r.csv"));
+        HtmlReportOptions options;
+        options.CurrencySymbol = QStringLiteral("$");
+        QCOMPARE(WriteHtmlReport(html, profile.RootRisk(), options), QString());
+        QCOMPARE(WriteCsvReport(csv, profile.RootRisk(), AllPropertyFlags(true)), QString());
+        QVERIFY(ReadBytes(html) == EncodeText(MakeHtmlReport(profile.RootRisk(), html, options)));
+        QVERIFY(ReadBytes(csv) == EncodeText(MakeCsvReport(profile.RootRisk(), AllPropertyFlags(true))));
+        QVERIFY(DecodeText(ReadBytes(csv)).contains(name));
+        QVERIFY(DecodeText(ReadBytes(html)).contains(name));
+    }
+
+    void numbersAsTheProgramWritesThem_data()
+    {
+        QTest::addColumn<double>("value");
+        for (double value : {0.0, -0.0, 1.0, -80.0, 2500.0, 1234.5, 0.1, -0.25, 1e14, 999999999999999.0, 1e15, -1e15,
+                             1e20, 1e-5, 123456789.125})
+            QTest::newRow(qPrintable(QString::number(value, 'g', 17))) << value;
+    }
+    void numbersAsTheProgramWritesThem()
+    {
+        QFETCH(double, value);
+        QCOMPARE(ReportNumber(value), NumberToText(value));
     }
 
     void defaultReportPath()

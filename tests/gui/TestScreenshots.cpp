@@ -265,15 +265,16 @@ void TestScreenshots::reportAndBranchWindows()
     QVERIFY(QTest::qWaitForWindowExposed(&exportWindow));
     Save(&exportWindow, QStringLiteral("export"));
 
-    // The page as Qt's own HTML viewer draws it (the browser test saves Chromium's picture).
+    // The page as Qt's own HTML viewer draws it (the browser test saves Chromium's picture). Qt
+    // does not know the semicolon-less "&nbsp " that browsers read as a blank.
     MarkRisksInScope(app.profile.RootRisk(), -1, 0);
     HtmlReportOptions options;
     options.Title = QStringLiteral("Risk 'Entity Risks'");
     options.CurrencySymbol = QStringLiteral("£");
     options.GeneratedAt = QDateTime(app.clock.Today(), QTime(9, 30, 0));
     QTextBrowser page;
-    page.setHtml(MakeHtmlReport(app.profile.RootRisk(), QStringLiteral("/opt/quorvane/Reports/19990601.html"),
-                                options));
+    page.setHtml(MakeHtmlReport(app.profile.RootRisk(), QStringLiteral("/opt/quorvane/Reports/19990601.html"), options)
+                     .replace(QStringLiteral("&nbsp "), QStringLiteral("&nbsp; ")));
     page.resize(1000, 900);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -67,13 +67,13 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const PropertyF
     const Risk& risk = *row.risk;
     const qsizetype start = text.size();
     AppendQuotedField(text, risk.FullName());
-    AppendField(text, ValueToText(row.value));
+    AppendField(text, ReportNumber(row.value));
     if (flags[FlagDefinition])
         AppendQuotedField(text, FlattenLines(risk.Nature));
     if (flags[FlagWeight])
-        AppendField(text, ValueToText(double(risk.Weight)));
+        AppendField(text, ReportNumber(double(risk.Weight)));
     if (flags[FlagTolerableRisk])
-        AppendField(text, ValueToText(double(risk.TolerableRisk())));
+        AppendField(text, ReportNumber(double(risk.TolerableRisk())));
     if (flags[FlagDueDate])
         AppendQuotedField(text, risk.GetDueDate());
     if (flags[FlagRiskManagementNotes])
@@ -81,13 +81,13 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const PropertyF
     if (flags[FlagBudgetNotes])
         AppendQuotedField(text, FlattenLines(risk.BudgetText));
     if (flags[FlagBudgetValue])
-        AppendField(text, ValueToText(row.budget));
+        AppendField(text, ReportNumber(row.budget));
     if (flags[FlagActualNotes])
         AppendQuotedField(text, FlattenLines(risk.ActualText));
     if (flags[FlagActualValue])
-        AppendField(text, ValueToText(row.actual));
+        AppendField(text, ReportNumber(row.actual));
     if (flags[FlagAmountLeft])
-        AppendField(text, ValueToText(row.budget - row.actual));
+        AppendField(text, ReportNumber(row.budget - row.actual));
     if (flags[FlagManagers]) {
         AppendQuotedField(text, risk.Manager(1));
         AppendQuotedField(text, risk.Manager(2));
@@ -99,24 +99,37 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const PropertyF
     EndLine(text, start);
 }
 
+// The lines in pieces of about a megabyte, so a large report is never held whole.
+void ProduceCsvReport(const Risk& risk, const PropertyFlags& flags, const TextSink& sink)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const RiskEvaluation evaluation(risk);
+    QString text;
+    text.reserve(kPiece + 65536);
+    WriteCsvHeader(text, flags);
+    for (const RiskEvaluation::Row& row : evaluation.Rows()) {
+        if (!row.risk->Report)
+            continue;
+        AppendCsvRow(text, row, flags);
+        if (text.size() >= kPiece) {
+            sink(text);
+            text.clear();
+        }
+    }
+    sink(text);
+}
+
 } // namespace
 
 QString MakeCsvReport(const Risk& risk, const PropertyFlags& flags)
 {
-    const RiskEvaluation evaluation(risk);
-    QString text;
-    text.reserve(1024 + qsizetype(evaluation.Rows().size()) * 300);
-    WriteCsvHeader(text, flags);
-    for (const RiskEvaluation::Row& row : evaluation.Rows()) {
-        if (row.risk->Report)
-            AppendCsvRow(text, row, flags);
-    }
-    return text;
+    return CollectText([&](const TextSink& sink) { ProduceCsvReport(risk, flags, sink); });
 }
 
 QString WriteCsvReport(const QString& path, const Risk& risk, const PropertyFlags& flags)
 {
-    return WriteReportFile(path, [&] { return MakeCsvReport(risk, flags); });
+    const qsizetype expected = 4096 + qsizetype(risk.CountSubriskTree()) * 400;
+    return WriteReportFile(path, [&](const TextSink& sink) { ProduceCsvReport(risk, flags, sink); }, expected);
 }
 
 } // namespace qrv

@@ -16,9 +16,49 @@ namespace {
 constexpr QStringView kEnd = u"\r\n";
 constexpr QStringView kIndentUnit = u"&nbsp ";
 
+// Appends the text with `&` `<` `>` `"` as entities; most texts hold none and are copied whole.
+void AppendEscaped(QString& out, QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        QStringView entity;
+        switch (c) {
+        case u'&':
+            entity = u"&amp;";
+            break;
+        case u'<':
+            entity = u"&lt;";
+            break;
+        case u'>':
+            entity = u"&gt;";
+            break;
+        case u'"':
+            entity = u"&quot;";
+            break;
+        default:
+            continue;
+        }
+        out += text.sliced(start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out += text.sliced(start);
+}
+
+// The page's text, handed on in pieces of about a megabyte so a large report is never held whole.
 class Page {
 public:
-    explicit Page(qsizetype expected) { text_.reserve(expected); }
+    explicit Page(const TextSink& sink) : sink_(sink) { text_.reserve(kPiece + 65536); }
+    ~Page() { sink_(text_); }
+    // Called where a piece may end (between lines).
+    void MayFlush()
+    {
+        if (text_.size() >= kPiece) {
+            sink_(text_);
+            text_.clear();
+        }
+    }
     void Line(QStringView text = {})
     {
         text_ += text;
@@ -34,12 +74,14 @@ public:
     QString& Text() { return text_; }
 
 private:
+    static constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const TextSink& sink_;
     QString text_;
 };
 
 QString MoneyText(const QString& currency, double amount, const QString& decimalPoint)
 {
-    QString number = NumberToText(amount);
+    QString number = ReportNumber(amount);
     if (decimalPoint != u".")
         number.replace(u'.', decimalPoint);
     return HtmlEscape(currency) + number;
@@ -94,6 +136,34 @@ QString PropertyDisplayName(int index)
         QStringLiteral("Amount Left To Spend"), QStringLiteral("Managers"), QStringLiteral("References"),
         QStringLiteral("Subrisks")};
     return names[index];
+}
+
+void AppendLink(QString& out, QStringView address)
+{
+    if (!IsSafeLinkAddress(address)) {
+        AppendEscaped(out, address);
+        return;
+    }
+    out += u"<A HREF=\"";
+    AppendEscaped(out, address);
+    out += u"\">";
+    AppendEscaped(out, address);
+    out += u"</A>";
+}
+
+// The web references as links in courier, joined by ", "; nothing without any.
+void AppendReferenceLinks(QString& out, const Risk& risk)
+{
+    bool first = true;
+    for (const Reference& reference : risk.References) {
+        if (!reference.IsURL)
+            continue;
+        out += first ? u"<FONT NAME=\"courier\">" : u", ";
+        first = false;
+        AppendLink(out, reference.Name);
+    }
+    if (!first)
+        out += u"</FONT>";
 }
 
 void WriteManagerCriteria(Page& page, const QString& manager1, const QString& manager2)
@@ -189,25 +259,25 @@ void WriteHierarchy(Page& page, const Risk& top, const RiskEvaluation& evaluatio
     page.Line(u"<P>");
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
         const Risk& risk = *row.risk;
-        const QString name = HtmlEscape(risk.Name);
-        const QString value = QString::number(qint64(row.value));
+        QString& out = page.Text();
         page.Line(u"<A NAME=\"Index-", risk.Key(), u"\">");
-        QString& text = page.Text();
         for (int level = 0; level < row.depth; ++level) {
-            text += kIndentUnit;
-            text += kIndentUnit;
+            out += kIndentUnit;
+            out += kIndentUnit;
         }
-        text += kEnd;
+        out += kEnd;
         if (risk.Report) {
             page.Line(u"<A HREF=\"#", risk.Key(), u"\">");
-            page.Line(QStringLiteral("<B> ") + name + QStringLiteral(" - ") + value + QStringLiteral("% </B>"));
-            page.Line(u"</A>");
-        } else {
-            page.Line(name + QStringLiteral(" - ") + value + u'%');
+            out += u"<B> ";
         }
+        AppendEscaped(out, risk.Name);
+        out += u" - ";
+        out += QString::number(qint64(row.value));
+        out += risk.Report ? QStringView(u"% </B>\r\n</A>\r\n") : QStringView(u"%\r\n");
         page.Line(u"</A>");
         page.Line(u"<BR>");
         page.Line();
+        page.MayFlush();
     }
     (void)top;
 }
@@ -254,12 +324,39 @@ void WriteDetailsTableHeader(Page& page, const PropertyFlags& flags)
     page.Line(u"</TR>");
 }
 
-// `text` is already page text (escaped where it came from the model).
-void WriteCell(Page& page, const QString& text)
+// One cell, its content written in place by `fill` (page text, escaped where it came from the
+// model); an empty or blank content becomes "&nbsp ".
+template <typename Fill>
+void WriteCellWith(Page& page, Fill fill)
 {
-    page.Line(u"    <TD>");
-    page.Line(u"      ", IsBlankText(text) ? kIndentUnit : QStringView(text));
-    page.Line(u"    </TD>");
+    QString& out = page.Text();
+    out += u"    <TD>\r\n      ";
+    const qsizetype start = out.size();
+    fill(out);
+    if (IsBlankText(QStringView(out).sliced(start))) {
+        out.truncate(start);
+        out += kIndentUnit;
+    }
+    out += u"\r\n    </TD>\r\n";
+}
+
+void WriteCell(Page& page, QStringView text)
+{
+    WriteCellWith(page, [text](QString& out) { out += text; });
+}
+
+void WriteTextCell(Page& page, QStringView text)
+{
+    WriteCellWith(page, [text](QString& out) { AppendEscaped(out, text); });
+}
+
+// A multi-line text on one line: each CR a blank, LF dropped; escaped.
+void WriteFlatCell(Page& page, QStringView text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        WriteTextCell(page, text);
+    else
+        WriteTextCell(page, FlattenLines(text));
 }
 
 void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReportOptions& options)
@@ -270,25 +367,39 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
     // The row carries the anchor too: an HTML5 parser moves an anchor that stands between table
     // rows out in front of the table.
     page.Line(u"  <TR ID=\"", risk.Key(), u"\">");
-    WriteCell(page, QStringLiteral("<A HREF=\"#Index-") + risk.Key() + QStringLiteral("\"><FONT COLOR=\"black\"><B>") +
-                        HtmlEscape(risk.Name) + QStringLiteral("</B></FONT></A>"));
-    WriteCell(page, QString::number(qint64(row.value)) + u'%');
+    WriteCellWith(page, [&risk](QString& out) {
+        out += u"<A HREF=\"#Index-";
+        out += risk.Key();
+        out += u"\"><FONT COLOR=\"black\"><B>";
+        AppendEscaped(out, risk.Name);
+        out += u"</B></FONT></A>";
+    });
+    WriteCellWith(page, [&row](QString& out) {
+        out += QString::number(qint64(row.value));
+        out += u'%';
+    });
     if (flags[FlagDefinition])
-        WriteCell(page, HtmlEscape(FlattenLines(risk.Nature)));
+        WriteFlatCell(page, risk.Nature);
     if (flags[FlagWeight])
         WriteCell(page, QString::number(risk.Weight));
-    if (flags[FlagTolerableRisk])
-        WriteCell(page, risk.HasSubrisks() ? QString::number(risk.TolerableRisk()) + u'%' : QString());
+    if (flags[FlagTolerableRisk]) {
+        WriteCellWith(page, [&risk](QString& out) {
+            if (risk.HasSubrisks()) {
+                out += QString::number(risk.TolerableRisk());
+                out += u'%';
+            }
+        });
+    }
     if (flags[FlagDueDate])
-        WriteCell(page, HtmlEscape(risk.GetDueDate()));
+        WriteTextCell(page, risk.GetDueDate());
     if (flags[FlagRiskManagementNotes])
-        WriteCell(page, HtmlEscape(FlattenLines(risk.RiskManagementNotes)));
+        WriteFlatCell(page, risk.RiskManagementNotes);
     if (flags[FlagBudgetNotes])
-        WriteCell(page, HtmlEscape(FlattenLines(risk.BudgetText)));
+        WriteFlatCell(page, risk.BudgetText);
     if (flags[FlagBudgetValue])
         WriteCell(page, MoneyText(options.CurrencySymbol, row.budget, options.DecimalPoint));
     if (flags[FlagActualNotes])
-        WriteCell(page, HtmlEscape(FlattenLines(risk.ActualText)));
+        WriteFlatCell(page, risk.ActualText);
     if (flags[FlagActualValue])
         WriteCell(page, MoneyText(options.CurrencySymbol, row.actual, options.DecimalPoint));
     if (flags[FlagAmountLeft]) {
@@ -297,13 +408,22 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
         WriteCell(page, left < 0 ? QStringLiteral("<FONT COLOR=RED><B>") + text + QStringLiteral("</B></FONT>") : text);
     }
     if (flags[FlagManagers]) {
-        WriteCell(page, HtmlEscape(risk.Manager(1)));
-        WriteCell(page, HtmlEscape(risk.Manager(2)));
+        WriteTextCell(page, risk.Manager(1));
+        WriteTextCell(page, risk.Manager(2));
     }
     if (flags[FlagReferences])
-        WriteCell(page, ListReferences(risk, true));
-    if (flags[FlagSubrisks])
-        WriteCell(page, HtmlEscape(risk.MakeSubrisksList()));
+        WriteCellWith(page, [&risk](QString& out) { AppendReferenceLinks(out, risk); });
+    if (flags[FlagSubrisks]) {
+        WriteCellWith(page, [&risk](QString& out) {
+            bool first = true;
+            for (const auto& subrisk : risk.Subrisks()) {
+                if (!first)
+                    out += u"; ";
+                first = false;
+                AppendEscaped(out, subrisk->Name);
+            }
+        });
+    }
     page.Line(u"  </TR>");
 }
 
@@ -331,24 +451,7 @@ QString HtmlEscape(QStringView text)
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'"':
-            out += u"&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendEscaped(out, text);
     return out;
 }
 
@@ -364,46 +467,56 @@ bool IsSafeLinkAddress(QStringView address)
 
 QString MakeLink(const QString& address)
 {
-    const QString text = HtmlEscape(address);
-    if (!IsSafeLinkAddress(address))
-        return text;
-    return QStringLiteral("<A HREF=\"") + text + QStringLiteral("\">") + text + QStringLiteral("</A>");
+    QString out;
+    AppendLink(out, address);
+    return out;
 }
 
 QString ListReferences(const Risk& risk, bool asLinks)
 {
-    QStringList taken;
-    for (const Reference& reference : risk.References) {
-        if (!asLinks)
-            taken << reference.Name;
-        else if (reference.IsURL)
-            taken << MakeLink(reference.Name);
+    QString out;
+    if (asLinks) {
+        AppendReferenceLinks(out, risk);
+        return out;
     }
-    if (taken.isEmpty())
-        return {};
-    const QString list = taken.join(QStringLiteral(", "));
-    return asLinks ? QStringLiteral("<FONT NAME=\"courier\">") + list + QStringLiteral("</FONT>") : list;
+    bool first = true;
+    for (const Reference& reference : risk.References) {
+        if (!first)
+            out += u", ";
+        first = false;
+        out += reference.Name;
+    }
+    return out;
 }
 
 QString MakeHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options)
 {
+    return CollectText([&](const TextSink& sink) { ProduceHtmlReport(risk, path, options, sink); });
+}
+
+void ProduceHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options, const TextSink& sink)
+{
     const RiskEvaluation evaluation(risk);
-    Page page(8192 + qsizetype(evaluation.Rows().size()) * 700);
+    Page page(sink);
     WriteHtmlHeader(page, risk, options);
     WriteHierarchy(page, risk, evaluation);
     WriteDetailsTableHeader(page, options.Flags);
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
-        if (row.risk->Report)
+        if (row.risk->Report) {
             WriteDetailRow(page, row, options);
+            page.MayFlush();
+        }
     }
     page.Line(u"</TABLE>");
     WriteHtmlFooter(page, path);
-    return std::move(page.Text());
 }
 
 QString WriteHtmlReport(const QString& path, const Risk& risk, const HtmlReportOptions& options)
 {
-    return WriteReportFile(path, [&] { return MakeHtmlReport(risk, path, options); });
+    // About a kilobyte for each risk's row with every column, and its hierarchy entry.
+    const qsizetype expected = 65536 + qsizetype(risk.CountSubriskTree()) * 1400;
+    return WriteReportFile(
+        path, [&](const TextSink& sink) { ProduceHtmlReport(risk, path, options, sink); }, expected);
 }
 
 } // namespace qrv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PropertyFlags.h"
+#include "ReportFiles.h"
 #include "ReportSelection.h"
 
 #include <QDateTime>
@@ -33,6 +34,8 @@ QString ListReferences(const Risk& risk, bool asLinks);
 // The whole page for the risks of `risk`'s subtree whose Report flag is set; each line ends with
 // CR LF. `path` is the report's own file, named in the footer.
 QString MakeHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options);
+// The same page in pieces.
+void ProduceHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options, const TextSink& sink);
 
 // Writes the page atomically; returns the empty text or the message to show.
 QString WriteHtmlReport(const QString& path, const Risk& risk, const HtmlReportOptions& options);

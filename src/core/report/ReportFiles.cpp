@@ -1,6 +1,7 @@
 #include "ReportFiles.h"
 
 #include "profile/SaveFile.h"
+#include "util/NumberText.h"
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <new>
 
 namespace qrv {
@@ -36,6 +38,14 @@ QString ComparablePath(const QString& path)
 
 } // namespace
 
+QString ReportNumber(double value)
+{
+    // Whole numbers below 1E+15 are written as their digits by NumberToText too.
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return value == 0 ? QStringLiteral("0") : QString::number(qint64(value));
+    return NumberToText(value);
+}
+
 QString DefaultReportPath(const QString& reportsFolder, QDate today)
 {
     return reportsFolder + u'/' + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".html");
@@ -54,10 +64,31 @@ QString OpenProfileFileMessage(const QString& path)
            QStringLiteral("' holds the open risk profile. Please choose another filename");
 }
 
-QString WriteReportFile(const QString& path, const std::function<QString()>& makeText)
+QString CollectText(const TextProducer& produce)
+{
+    QString text;
+    produce([&text](QStringView piece) { text += piece; });
+    return text;
+}
+
+QString WriteReportFile(const QString& path, const TextProducer& produce, qsizetype expectedBytes)
 {
     try {
-        return ReportErrorText(WriteFileAtomically(path, EncodeText(makeText())), path);
+        QByteArray bytes;
+        bytes.reserve(expectedBytes);
+        bool fits = true;
+        bool anyHigh = false;
+        produce([&](QStringView piece) {
+            if (fits)
+                fits = AppendAsWindows1252(bytes, piece, anyHigh);
+        });
+        // As EncodeText: UTF-8 with a byte-order mark when a character does not fit, or when the
+        // bytes would read back as UTF-8 and so as other characters.
+        if (!fits || (anyHigh && IsValidUtf8(bytes.constData(), bytes.size()))) {
+            bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+            produce([&bytes](QStringView piece) { bytes += piece.toUtf8(); });
+        }
+        return ReportErrorText(WriteFileAtomically(path, bytes), path);
     } catch (const std::bad_alloc&) {
         // The hierarchy indents every level: a tree nested many thousands deep needs more memory
         // than there is. Any older report stays as it was.

@@ -22,6 +22,8 @@ frmExport::frmExport(AppContext& app, QString defaultExportPath, QWidget* parent
       app_(app), defaultExportPath_(std::move(defaultExportPath))
 {
     setObjectName(QStringLiteral("frmExport"));
+    // The window's design font (MS Sans Serif 8) in its metric-compatible free form.
+    setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     setWindowTitle(QStringLiteral("Export"));
     setFixedSize(Px(9615), Px(5880));
 

@@ -20,6 +20,8 @@ frmImport::frmImport(AppContext& app, QString defaultExportPath, QWidget* parent
       app_(app), defaultExportPath_(std::move(defaultExportPath))
 {
     setObjectName(QStringLiteral("frmImport"));
+    // The window's design font (MS Sans Serif 8) in its metric-compatible free form.
+    setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     setWindowTitle(QStringLiteral("Import"));
     setFixedSize(Px(9615), Px(5880));
 

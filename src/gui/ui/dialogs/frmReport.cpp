@@ -121,6 +121,8 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
       app_(app)
 {
     setObjectName(QStringLiteral("frmReport"));
+    // The window's design font (MS Sans Serif 8) in its metric-compatible free form.
+    setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     setFixedSize(Px(10425), Px(5415));
 
     Frame1_ = MakeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Include"), 120, 0, 4935, 1575);
