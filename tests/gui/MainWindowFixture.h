@@ -4,6 +4,7 @@
 #include "state/AppContext.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
+#include "util/WindowRoutines.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ struct MainWindowFixture {
     // the subrisks A1 (present) and A2 (eliminated).
     void Build(bool withSample = true)
     {
+        qrv::ApplyDesignFont();
         app = std::make_unique<qrv::AppContext>(prompts, clock);
         app->settings.ConfirmOnDeleteRisk = true;
         app->log.OpenLog(folder.filePath(QStringLiteral("quorvane.log")));

@@ -190,10 +190,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("declined") << QByteArray("Risk=X\r\n{\r\n}\r\n") << false << QString();
         QTest::newRow("no risk block") << QByteArray("# only a comment\r\n") << true
-                                       << QStringLiteral("The file '%1' holds no risk profile");
-        QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("The file '%1' holds no risk profile");
+                                       << QStringLiteral("Error: The file '%1' holds no risk profile");
+        QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("Error: The file '%1' holds no risk profile");
         QTest::newRow("staff only") << QByteArray("EmployeeDefinitions=\r\n{\r\n}\r\n") << true
-                                    << QStringLiteral("The file '%1' holds no risk profile");
+                                    << QStringLiteral("Error: The file '%1' holds no risk profile");
     }
     void importDeclinedOrUnreadableChangesNothing()
     {

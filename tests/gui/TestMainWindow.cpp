@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace qrv;
@@ -160,7 +161,11 @@ void TestMainWindow::enterIsSwallowed()
     fixture_->Tree()->setFocus();
     const QModelIndex top = fixture_->IndexOf(QStringLiteral("Entity Risks"));
     fixture_->Tree()->collapse(top);
+    // Return would activate the highlighted row (open it, on some styles): the tree never sees it.
+    QSignalSpy activated(fixture_->Tree(), &QAbstractItemView::activated);
     QTest::keyClick(fixture_->Tree(), Qt::Key_Return);
+    QTest::keyClick(fixture_->Tree(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(activated.count(), 0);
     QVERIFY(!fixture_->Tree()->isExpanded(top));
     QCOMPARE(fixture_->app->SelectedRisk, &fixture_->app->profile.RootRisk());
 }
@@ -218,6 +223,13 @@ void TestMainWindow::viewSubrisksOffGivesTreeTheWholeHeight()
 
 void TestMainWindow::statusBarShowsWelcomeAndDate()
 {
+    {
+        // Before any risk is shown (showing one clears the text).
+        qrv::AppContext app(fixture_->prompts, fixture_->clock);
+        qrv::frmMain fresh(app);
+        fresh.Initialise();
+        QCOMPARE(fresh.findChild<QLabel*>(QStringLiteral("sbMainText"))->text(), QStringLiteral("Welcome"));
+    }
     fixture_->Build();
     QCOMPARE(fixture_->Child<QLabel>(QStringLiteral("sbMainDate"))->text(), QStringLiteral("01/06/1999"));
     fixture_->window->ShowStatusMessage(QStringLiteral("Risk 'A' has been copied to the QRV Clipboard"));

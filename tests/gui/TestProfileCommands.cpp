@@ -1,9 +1,11 @@
+#include "FontGuard.h"
 #include "ui/main/ProfileCommands.h"
 #include "MainWindowFixture.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/ProgressDisplay.h"
+#include "TestFiles.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -28,6 +30,8 @@ private slots:
     void failedSaveShowsTheMessageAndKeepsTheChanges();
     void changesAreSavedBeforeAnotherProfileOpens_data();
     void changesAreSavedBeforeAnotherProfileOpens();
+    void unsavedChangesAreDiscardedOnlyWhenTheUserSays_data();
+    void unsavedChangesAreDiscardedOnlyWhenTheUserSays();
     void failedOpenLeavesAnUntitledEmptyProfile_data();
     void failedOpenLeavesAnUntitledEmptyProfile();
     void autosave_data();
@@ -202,13 +206,11 @@ void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
 {
     const QString path = fixture_->folder.filePath(QStringLiteral("missing/Lost.qrv"));
     App().profile.SetModified();
+    fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(
+        QStringLiteral("^Error 76: Could not open file '") + QRegularExpression::escape(path) + QStringLiteral("'\\.\\r.+$")));
 
     Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait"));
 
-    const QString expected =
-        WriteProfileFile(path, App().profile, Root(), true, AllPropertyFlags(true), fixture_->clock, nullptr);
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(fixture_->prompts.Messages, QStringList{expected});
     QVERIFY(App().profile.ProfileModified);
     QVERIFY(Status().isEmpty());
     QVERIFY(fixture_->window->isEnabled());
@@ -245,29 +247,89 @@ void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens()
     QVERIFY(fixture_->prompts.Messages.isEmpty());
 }
 
+void TestProfileCommands::unsavedChangesAreDiscardedOnlyWhenTheUserSays_data()
+{
+    QTest::addColumn<bool>("titled"); // titled: its folder is gone; untitled: Save As is cancelled
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("folder gone, keep") << true << false;
+    QTest::newRow("folder gone, discard") << true << true;
+    QTest::newRow("save as cancelled, keep") << false << false;
+    QTest::newRow("save as cancelled, discard") << false << true;
+}
+
+void TestProfileCommands::unsavedChangesAreDiscardedOnlyWhenTheUserSays()
+{
+    QFETCH(bool, titled);
+    QFETCH(bool, discard);
+    const QString other = SaveSample(QStringLiteral("Other.qrv"));
+    const QString gone = fixture_->folder.filePath(QStringLiteral("gone/Mine.qrv"));
+    if (titled) {
+        Commands().SetCurrentProfileFile(gone);
+        fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(
+            QStringLiteral("^Error 76: Could not open file '") + QRegularExpression::escape(gone) + QStringLiteral("'")));
+    } else {
+        Commands().SetCurrentProfileFile(QString());
+        fixture_->prompts.FileAnswers = {QString()};
+    }
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    const QString title = fixture_->window->windowTitle();
+    fixture_->prompts.YesNoAnswers = {discard};
+
+    QCOMPARE(Commands().OpenOrCreateProfile(other), discard);
+
+    QCOMPARE(fixture_->prompts.Questions.last(),
+             QStringLiteral("The changes to this risk profile have not been saved.\r\rDo you want to discard them?"));
+    QVERIFY(!fixture_->prompts.LastYesNoDefault); // No is the default button
+    if (discard) {
+        QCOMPARE(App().profile.CurrentProfileFile, other);
+    } else {
+        QCOMPARE(Root().SubriskAt(2)->Name, QStringLiteral("C changed"));
+        QVERIFY(App().profile.ProfileModified);
+        QCOMPARE(fixture_->window->windowTitle(), title);
+    }
+}
+
 void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
-    QTest::newRow("missing file") << QByteArray();
-    QTest::newRow("not a profile") << QByteArray("Risk=Top\r\n{\r\n\tWeight=99999\r\n}\r\n");
+    QTest::addColumn<QString>("message");    // %1 is the file's path
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Error 53: Could not open file '%1'.\rFile not found");
+    QTest::newRow("weight overflow")
+        << QByteArray("Risk=Top\r\n{\r\n\tWeight=99999\r\n}\r\n")
+        << QStringLiteral("Error: Overflow in line 3: the Weight '99999' is not a whole number from -32768 to 32767");
+    QTest::newRow("not a profile") << QByteArray("PK\x03\x04 \x01\x02 binary\xff\xfe stuff\r\nmore")
+                                   << QStringLiteral("Error: The file '%1' holds no risk profile");
+    QTest::newRow("comments only") << QByteArray("# notes\r\n# nothing else\r\n")
+                                   << QStringLiteral("Error: The file '%1' holds no risk profile");
 }
 
 void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     const QString path = ProfilePath(QStringLiteral("Broken.qrv"));
     if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    Profile scratch;
-    const QString expected = LoadProfileFile(scratch, path, nullptr, LoadEnvironment());
-    QVERIFY(!expected.isEmpty());
+    // The message box's event loop lets the autosave timer tick, and a save is due at once.
+    App().settings.AutosaveMinutes = 1;
+    int ticks = 0;
+    fixture_->prompts.DuringPrompt = [&] {
+        ++ticks;
+        Commands().AutosaveTick();
+    };
+    fixture_->prompts.ExpectedMessages.push_back(message.arg(path));
 
     QVERIFY(Commands().OpenOrCreateProfile(path));
 
-    QCOMPARE(fixture_->prompts.Messages, QStringList{expected});
+    fixture_->prompts.DuringPrompt = nullptr;
+    QCOMPARE(ticks, 1);
+    QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
+    if (!content.isEmpty())
+        QCOMPARE(ReadBytes(path), content);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
     QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
     QCOMPARE(Root().Name, QStringLiteral("Entity Risks"));
@@ -277,11 +339,12 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
     // Nothing can overwrite the unreadable file without the user choosing it.
     App().profile.SetModified();
     fixture_->prompts.FileAnswers = {QString()};
-    Commands().SaveIfModified();
-    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
+    fixture_->prompts.YesNoAnswers = {false};
+    QVERIFY(!Commands().SaveIfModified());
+    QCOMPARE(fixture_->prompts.Questions.first(), QStringLiteral("Save As"));
     QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
     if (!content.isEmpty())
-        QCOMPARE(ReadFile(path).toUtf8(), content);
+        QCOMPARE(ReadBytes(path), content);
 }
 
 void TestProfileCommands::autosave_data()
@@ -472,8 +535,7 @@ void TestProfileCommands::browseAddsToTheRecentFilesWithoutOpening()
 
 void TestProfileCommands::windowShowsEveryTextUnclipped()
 {
-    if (QFontInfo(QApplication::font()).family().isEmpty())
-        QSKIP("no fonts on this machine");
+    RequireDesignFont();
     App().settings.RecentFilesList.AddFile(
         fixture_->folder.filePath(QStringLiteral("A folder with a long name/Another folder/Corporate.qrv")));
     RunOpenWindow(true, [&](frmOpen& window) {

@@ -1,5 +1,6 @@
 // Renders the main window and its small windows to PNG files under build/screenshots, so
 // anyone can look at them. Fails only when a window cannot be rendered.
+#include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmEditText.h"
@@ -61,7 +62,7 @@ void TestScreenshots::initTestCase()
 {
     QVERIFY(QDir().mkpath(kFolder));
     // Without fonts every glyph is a box and nothing else warns.
-    QVERIFY(!QFontInfo(QApplication::font()).family().isEmpty());
+    RequireDesignFont();
 }
 
 void TestScreenshots::mainWindow()

@@ -26,9 +26,14 @@ Risk& Profile::CreateRisk(const QString& name, Risk& parent)
 
 void Profile::RenameRootRisk(const QString& fileName)
 {
+    // A name is one line, and never empty: a risk written as "Risk=" would not load back.
     QString name = fileName;
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString whole = name;
     if (name.size() >= 4 && name.right(4).compare(u".qrv", Qt::CaseInsensitive) == 0)
         name.chop(4);
+    if (name.isEmpty())
+        name = whole.isEmpty() ? UntitledRootName : whole;
     root_->Name = name;
 }
 

@@ -461,6 +461,7 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
             continue;
         }
         if (KeyIs(property.Key, "EmployeeDefinitions")) {
+            result.StaffBlockSeen = true;
             result.Error = ReadEmployeeDefinitions(reader, profile, context);
             if (!result.Error.isEmpty())
                 return result;

@@ -48,7 +48,10 @@ void WriteFileHeader(QString& out, const Profile& profile, const QDateTime& upda
     WriteLine(out, {}, u"#  Brackwell");
     WriteLine(out, {}, u"#  Quorvane");
     WriteLine(out, {}, u"#  Risk Profile");
-    WriteLine(out, {}, QStringLiteral("#  '") + profile.CurrentProfileFile + u'\'');
+    // A path may hold line breaks (Linux allows them): written as blanks, the header stays nine lines.
+    QString path = profile.CurrentProfileFile;
+    path.replace(u'\r', u' ').replace(u'\n', u' ');
+    WriteLine(out, {}, QStringLiteral("#  '") + path + u'\'');
     WriteLine(out, {},
               QStringLiteral("#  Last updated at ") + FormatTime(updatedAt.time()) + QStringLiteral(" on ") +
                   QStringLiteral("%1/%2/%3")

@@ -67,11 +67,11 @@ void DesktopPrompts::ShowMessage(const QString& text)
     box.exec();
 }
 
-bool DesktopPrompts::AskYesNo(const QString& text)
+bool DesktopPrompts::AskYesNo(const QString& text, bool defaultYes)
 {
     QMessageBox box(QMessageBox::Question, kTitle, Displayed(text), QMessageBox::Yes | QMessageBox::No,
                     DialogParent());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -12,8 +12,8 @@ public:
 
     // A message box with the information icon and OK, titled "Quorvane".
     virtual void ShowMessage(const QString& text) = 0;
-    // A question with Yes (the default) and No; true for Yes.
-    virtual bool AskYesNo(const QString& text) = 0;
+    // A question with Yes and No, Yes the default button unless `defaultYes` is false; true for Yes.
+    virtual bool AskYesNo(const QString& text, bool defaultYes = true) = 0;
     // A one-line prompt; the text entered, or empty text when the user cancelled.
     virtual QString InputString(const QString& prompt, const QString& defaultValue) = 0;
     // File dialogs; the chosen path, or empty text when cancelled. `filter` is in the form

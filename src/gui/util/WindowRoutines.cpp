@@ -1,9 +1,12 @@
 #include "WindowRoutines.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +19,13 @@
 #include <QWidget>
 
 namespace qrv {
+
+void ApplyDesignFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
 
 void PositionForm(QWidget* window, int mode)
 {
@@ -42,9 +52,13 @@ void PositionForm(QWidget* window, int mode)
     case 5:
         window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
         break;
-    case 6:
-        window->setGeometry(area);
+    case 6: {
+        // The frame (title bar included) fills the area; the inner area is smaller by the frame.
+        const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+        window->move(area.topLeft());
+        window->resize(area.size() - frameExtra);
         break;
+    }
     default:
         break;
     }
@@ -69,6 +83,12 @@ public:
     {
         if (event->type() == QEvent::FocusIn) {
             auto* widget = static_cast<QWidget*>(watched);
+            // In a box of many lines a click places the caret: selecting all there made the
+            // next key replace a whole definition. Only Tab selects all of it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool multiLine = qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget);
+            if (multiLine && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+                return false;
             // After the mouse press that gave the focus, which would otherwise place the cursor.
             QTimer::singleShot(0, widget, [widget] { SelectAllText(widget); });
         }
@@ -81,6 +101,26 @@ public:
 void SelectAllOnFocus(QWidget* textBox)
 {
     textBox->installEventFilter(new SelectAllFilter(textBox));
+}
+
+namespace {
+
+class WheelUnlessFocusedFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus();
+    }
+};
+
+} // namespace
+
+void IgnoreWheelUnlessFocused(QWidget* control)
+{
+    // The wheel would otherwise give the control the focus and change its value in one turn.
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WheelUnlessFocusedFilter(control));
 }
 
 namespace {

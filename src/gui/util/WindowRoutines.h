@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QAbstractButton;
 class QLabel;
@@ -10,13 +11,26 @@ class QWidget;
 
 namespace qrv {
 
+// The program's font, Liberation Sans 8 pt (metric twin of the font the windows were designed
+// for), for every window of the application.
+void ApplyDesignFont();
+
 // Places a window on the screen: 1-4 the corners (top-left, top-right, bottom-left,
 // bottom-right), 5 centred, 6 the whole screen; any other mode leaves it where it is.
 void PositionForm(QWidget* window, int mode);
 
 // Every text box selects its whole text when it gets the focus, so typing replaces it.
 void SelectAllText(QWidget* textBox);
+// A box of many lines selects all only when reached by Tab; a click places the caret.
 void SelectAllOnFocus(QWidget* textBox);
+
+// A list or box whose value the mouse wheel must not change while the user merely scrolls past:
+// the wheel acts only once it has the focus.
+void IgnoreWheelUnlessFocused(QWidget* control);
+
+// A fixed dialog's frame: a title and a close button, no minimise or maximise.
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The double quote cannot be typed into the box (free texts are written between quotes in
 // profile files); every other key passes unchanged.

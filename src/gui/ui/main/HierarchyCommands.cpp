@@ -189,6 +189,9 @@ void HierarchyCommands::MoveSelectedRisk(bool down)
     const int from = index - 1;
     window_.Model().MoveRisk(*parent, from, down ? from + 1 : from - 1);
     app_.profile.SetModified();
+    app_.LogActivity(QStringLiteral("Risk '") + risk->Name +
+                     (down ? QStringLiteral("' moved down") : QStringLiteral("' moved up")) +
+                     QStringLiteral(" among the subrisks of '") + parent->Name + u'\'');
     window_.SelectRiskNode(risk, true);
     window_.Tree()->collapse(window_.Model().IndexOf(risk));
     QApplication::processEvents();

@@ -114,15 +114,16 @@ void ProfileCommands::ShowProfileInWindow()
 
 bool ProfileCommands::OpenOrCreateProfile(const QString& path)
 {
-    SaveIfModified();
+    if (!SaveIfModified())
+        return false;
     if (!path.isEmpty()) {
+        // The profile stays untitled until the file has been read: the failure's message runs an
+        // event loop in which autosave ticks, and nothing may replace the file it could not read.
         StartFreshProfile();
-        SetCurrentProfileFile(path);
-        if (!window_.Progress().LoadProfileIntoWindow(path, nullptr)) {
-            // Untitled, so no save can replace the file that could not be read.
-            SetCurrentProfileFile(QString());
+        if (window_.Progress().LoadProfileIntoWindow(path, nullptr))
+            SetCurrentProfileFile(path);
+        else
             ClearModified();
-        }
     } else {
         const QString chosen =
             ShowSaveFileDialog(QStringLiteral("Enter the new filename"), DefaultProfilePath(), ProfileFileFilter, 1);
@@ -177,10 +178,20 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
     return error.isEmpty();
 }
 
-void ProfileCommands::SaveIfModified()
+bool ProfileCommands::SaveIfModified()
 {
-    if (app_.profile.ProfileModified)
-        SaveProfile(app_.profile.CurrentProfileFile, kSaving);
+    if (!app_.profile.ProfileModified)
+        return true;
+    if (SaveProfile(app_.profile.CurrentProfileFile, kSaving) && !app_.profile.ProfileModified)
+        return true;
+    // The save failed or was cancelled: the changes exist only here. No autosave while asking.
+    saving_ = true;
+    const bool discard = app_.prompts.AskYesNo(
+        QStringLiteral("The changes to this risk profile have not been saved.") + LineBreak + LineBreak +
+            QStringLiteral("Do you want to discard them?"),
+        false);
+    saving_ = false;
+    return discard;
 }
 
 void ProfileCommands::AutosaveTick()

@@ -28,8 +28,10 @@ public:
     // Saves to `path`, or asks for a file when `path` is empty (Save As). False only when that
     // question was cancelled.
     bool SaveProfile(const QString& path, const QString& status);
-    // Saves a modified profile without a question (an untitled one through Save As).
-    void SaveIfModified();
+    // Saves a modified profile without a question (an untitled one through Save As). When that
+    // fails or is cancelled, asks whether to discard the changes: false (keep everything as it
+    // is) unless the user agrees.
+    bool SaveIfModified();
     // One tick of the autosave timer (every minute).
     void AutosaveTick();
 

@@ -256,6 +256,7 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
         list->setObjectName(QStringLiteral("cboManager(%1)").arg(i));
         list->addItem(QStringLiteral("(not set)"));
         PlaceTwips(list, 1080, i == 1 ? 240 : 600, 2055, 315);
+        IgnoreWheelUnlessFocused(list);
         cboManager_[size_t(i)] = list;
     }
 

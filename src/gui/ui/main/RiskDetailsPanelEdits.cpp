@@ -267,6 +267,11 @@ void RiskDetailsPanel::WeightEntry()
         return;
     }
     UpdateRiskProperty(QStringLiteral("Weight"), ValueToText(X));
+    // The box shows what was stored ("012.9" became 12), ready to be typed over.
+    if (app_.SelectedRisk) {
+        txtWeight_->setText(QString::number(app_.SelectedRisk->Weight));
+        SelectAllText(txtWeight_);
+    }
 }
 
 void RiskDetailsPanel::TolerableEntry()
@@ -282,6 +287,10 @@ void RiskDetailsPanel::TolerableEntry()
     }
     const double X = std::clamp(std::floor(*number), 0.0, 100.0);
     UpdateRiskProperty(QStringLiteral("TolerableRisk"), ValueToText(X));
+    if (app_.SelectedRisk) {
+        txtTolerable_->setText(QString::number(app_.SelectedRisk->TolerableRisk()) + u'%');
+        SelectAllText(txtTolerable_);
+    }
 }
 
 namespace {
