@@ -212,6 +212,21 @@ private slots:
         QCOMPARE(ReadAll(profile), ReadAll(kBoard));
     }
 
+    void exportNeverOverTheProfile()
+    {
+        const QString profile = Out(QStringLiteral("Export.qrv"));
+        QVERIFY(QFile::copy(kBoard, profile));
+        QProcess process;
+        process.start(QStringLiteral(QRV_CLI_PATH),
+                      {QStringLiteral("export"), profile, QStringLiteral("-o"), profile});
+        process.waitForFinished(60000);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QStringLiteral("quorvane-cli: The file '") + profile +
+                     QStringLiteral("' holds the open risk profile. Please choose another filename\n"));
+        QCOMPARE(ReadAll(profile), ReadAll(kBoard));
+    }
+
     void unwritableOutput()
     {
         const QString old = Out(QStringLiteral("kept.html"));

@@ -399,10 +399,10 @@ private slots:
         const QString error = html ? WriteHtmlReport(path, profile.RootRisk(), HtmlReportOptions{})
                                    : WriteCsvReport(path, profile.RootRisk(), AllPropertyFlags(true));
         setrlimit(RLIMIT_FSIZE, &saved);
-        if (risks < 10 && error.isEmpty())
-            QEXPECT_FAIL("", "the save routine does not flush and check a write that fits its buffer yet", Abort);
         QVERIFY2(error.startsWith(QStringLiteral("Error ")), qPrintable(error));
         QCOMPARE(ReadBytes(path), QByteArray("old report"));
+        // Nothing half-written stays behind.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.out")});
     }
 };
 

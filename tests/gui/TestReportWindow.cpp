@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +192,36 @@ private slots:
         QCOMPARE(DefaultSuffixOfFilter(filters[1]), QStringLiteral("csv"));
         QCOMPARE(DefaultSuffixOfFilter(filters[2]), QString());
         QCOMPARE(DefaultSuffixOfFilter(QStringLiteral("Risk Profiles (*.qrv)")), QStringLiteral("qrv"));
+    }
+
+    // The real save dialog adds the extension of the chosen type, and none for "All Files".
+    void saveDialogFollowsTheChosenType()
+    {
+        DesktopPrompts prompts;
+        QStringList suffixes;
+        const QString plain = FolderPath(QStringLiteral("plain"));
+        QTimer::singleShot(0, [&suffixes, plain] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QFAIL("no file dialog");
+                return;
+            }
+            suffixes << dialog->defaultSuffix();
+            const QStringList filters = dialog->nameFilters();
+            dialog->selectNameFilter(filters[0]);
+            emit dialog->filterSelected(filters[0]);
+            suffixes << dialog->defaultSuffix();
+            dialog->selectNameFilter(filters[2]);
+            emit dialog->filterSelected(filters[2]);
+            suffixes << dialog->defaultSuffix();
+            dialog->selectFile(plain);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString path = prompts.ShowSaveFileDialog(
+            QStringLiteral("Select the Report Filename"), FolderPath(QStringLiteral("r.csv")),
+            QStringLiteral("HTML Files (*.html)|*.html|CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"), 2);
+        QCOMPARE(suffixes, (QStringList{QStringLiteral("csv"), QStringLiteral("html"), QString()}));
+        QCOMPARE(path, plain);
     }
 
     // Every refusal: its message, the box that gets the focus, and nothing written.
