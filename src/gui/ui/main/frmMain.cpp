@@ -14,6 +14,7 @@
 #include "ui/dialogs/frmPassword.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
+#include "util/WindowRoutines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QEvent>
 #include <QTimer>
 #include <QTabWidget>
 #include <QTreeView>
@@ -270,6 +272,22 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates framed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    // Restored from maximised: the normal size was set before the window had a frame, so the
+    // title bar or the status bar would hang off the screen. Fit the frame now that it is known.
+    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & framed))
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                PositionForm(this, 6);
+        });
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
