@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "BranchCommands.h"
+
 #include "HierarchyCommands.h"
 #include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"
@@ -203,12 +205,15 @@ void frmMain::CreateMenus()
     connect(AddAction(mnuRisk_, "mnuRiskDelete", QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, [commands] { commands->DeleteSelectedRisk(false); });
     mnuRisk_->addSeparator();
-    AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile..."));
-    AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile..."));
+    connect(AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile...")), &QAction::triggered,
+            this, [this] { ShowImportDialog(*this); });
+    connect(AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile...")), &QAction::triggered,
+            this, [this] { ShowExportDialog(*this); });
     mnuRisk_->addSeparator();
     connect(AddAction(mnuRisk_, "mnuRiskShowSubrisks", QStringLiteral("&Show Subrisks")), &QAction::triggered, this,
             &frmMain::ShowSubrisksOfSelected);
-    AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report..."));
+    connect(AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report...")), &QAction::triggered, this,
+            [this] { ShowReportDialog(*this); });
     connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
             this, [this] { ShowSummaryWindow(app_, this); });
 
