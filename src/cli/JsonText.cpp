@@ -168,9 +168,9 @@ void OpenRisk(JsonBytes& out, const RiskEvaluation& evaluation, qsizetype row, c
     out.Ascii("\",\"Nature\":");
     out.String(risk.Nature);
     out.Ascii(",\"Weight\":");
-    out.Whole(risk.Weight);
+    out.Whole(risk.Weight());
     out.Ascii(",\"Is100PerCentRisk\":");
-    out.Bool(risk.Is100PerCentRisk);
+    out.Bool(risk.Is100PerCentRisk());
     out.Ascii(",\"TolerableRisk\":");
     out.Whole(risk.TolerableRisk());
     out.Ascii(",\"DueDate\":");

@@ -3,6 +3,10 @@
 #include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEditRisk.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmEditText.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/dialogs/frmPassword.h"
@@ -14,6 +18,16 @@
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
+#include "util/PrintWindow.h"
+#include "report/HtmlReport.h"
+#include "report/ReportSelection.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmImport.h"
+#include "ui/dialogs/frmReport.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTextBrowser>
 
 #include <QDir>
 #include <QFontInfo>
@@ -46,6 +60,8 @@ private slots:
     void infoWindows();
     void startUpWindows();
     void sampleProfile();
+    void riskAndStaffDialogs();
+    void reportAndBranchWindows();
 };
 
 void TestScreenshots::initTestCase()
@@ -213,6 +229,133 @@ void TestScreenshots::sampleProfile()
     window.SelectRiskNode(branch, true);
     fixture.Child<QTabWidget>(QStringLiteral("tabSubrisks"))->setCurrentIndex(2);
     Save(&window, QStringLiteral("main-window-sample"));
+}
+
+void TestScreenshots::riskAndStaffDialogs()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    Employee& jane = app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    jane.Title = QStringLiteral("IT Manager");
+    jane.Telephone = QStringLiteral("x4410");
+    jane.Department = QStringLiteral("Information Technology");
+    jane.Notes = QStringLiteral("Leads the year-2000 project\r\nBack in March");
+    app.profile.CreateEmployee(QStringLiteral("Bob Smith")).Title = QStringLiteral("Facilities");
+    Risk* power = fixture.Find(QStringLiteral("A1"));
+    power->Name = QStringLiteral("Standby power");
+    power->Nature = QStringLiteral("The generator's control unit reads the date");
+    power->SetTolerableRisk(20);
+    power->SetDueDate(QStringLiteral("01/03/1999"));
+    power->RiskManagementNotes = QStringLiteral("Supplier asked for a statement of compliance");
+    power->BudgetText = QStringLiteral("Replacement control unit");
+    power->BudgetValue = 2500;
+    power->ActualValue = 1234.5;
+    power->SetManager(1, QStringLiteral("Jane Doe"));
+    power->References = {{QStringLiteral("/home/jane/Y2K/Generator manual.pdf"), false},
+                         {QStringLiteral("http://www.example.com/generators/y2k"), true}};
+    fixture.Click(QStringLiteral("Standby power"));
+
+    auto edit = [&](Risk* risk, bool references, const QString& name, const std::vector<int>& pages) {
+        app.EditedRisk = risk;
+        frmEditRisk dialog(app, EditRiskActions{});
+        dialog.Initialise(references);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int page : pages) {
+            dialog.ShowPage(page);
+            Save(&dialog, name + QString::number(page));
+        }
+        dialog.close();
+        app.EditedRisk = nullptr;
+    };
+    edit(power, false, QStringLiteral("frmEditRisk-edit-page"), {0, 1, 2, 3});
+    edit(fixture.Find(QStringLiteral("A")), false, QStringLiteral("frmEditRisk-with-subrisks-page"), {0, 1});
+    edit(nullptr, false, QStringLiteral("frmEditRisk-add-page"), {0, 1, 2, 3});
+
+    {
+        frmEmployees staff(app, {});
+        staff.Initialise();
+        staff.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&staff));
+        Save(&staff, QStringLiteral("frmEmployees"));
+        frmEditEmployee employee(app, staff);
+        employee.Initialise(false);
+        employee.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&employee));
+        Save(&employee, QStringLiteral("frmEditEmployee"));
+    }
+    {
+        frmOptions options(app, {});
+        options.FillOptionsDialog();
+        options.SetInfo(QStringLiteral("WebBrowser"));
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        Save(&options, QStringLiteral("frmOptions"));
+    }
+    {
+        frmProperties summary(app);
+        summary.Initialise(*power);
+        summary.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&summary));
+        Save(&summary, QStringLiteral("frmProperties"));
+        // The printed page, as a PDF file beside the pictures.
+        QVERIFY(PrintWidgetToPdf(summary, kFolder + QStringLiteral("/frmProperties-printed.pdf")).isEmpty());
+    }
+}
+
+void TestScreenshots::reportAndBranchWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    app.paths.AppPath = app.paths.DataPath = QStringLiteral("/opt/quorvane");
+    app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    fixture.window->SelectRiskNode(fixture.Find(QStringLiteral("A")), true);
+
+    frmReport report(app);
+    report.Initialise();
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    Save(&report, QStringLiteral("report"));
+    report.findChild<QRadioButton*>(QStringLiteral("optCriteria(1)"))->click();
+    auto* comparison = report.findChild<QComboBox*>(QStringLiteral("cboComparison"));
+    comparison->setCurrentIndex(6);
+    emit comparison->activated(6);
+    report.findChild<QComboBox*>(QStringLiteral("cboManager(1)"))->setCurrentIndex(1);
+    Save(&report, QStringLiteral("report-criteria"));
+    comparison->setCurrentIndex(4);
+    emit comparison->activated(4);
+    Save(&report, QStringLiteral("report-due-date"));
+
+    app.RecentImportList = {QStringLiteral("/home/jo/Profiles/Suppliers branch.qrv"),
+                            QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv")};
+    frmImport import(app, QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv"));
+    import.Initialise();
+    import.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&import));
+    Save(&import, QStringLiteral("import"));
+
+    frmExport exportWindow(app, QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv"));
+    exportWindow.Initialise();
+    exportWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exportWindow));
+    Save(&exportWindow, QStringLiteral("export"));
+
+    // The page as Qt's own HTML viewer draws it (the browser test saves Chromium's picture). Qt
+    // does not know the semicolon-less "&nbsp " that browsers read as a blank.
+    MarkRisksInScope(app.profile.RootRisk(), -1, 0);
+    HtmlReportOptions options;
+    options.Title = QStringLiteral("Risk 'Entity Risks'");
+    options.CurrencySymbol = QStringLiteral("£");
+    options.GeneratedAt = QDateTime(app.clock.Today(), QTime(9, 30, 0));
+    QTextBrowser page;
+    page.setHtml(MakeHtmlReport(app.profile.RootRisk(), QStringLiteral("/opt/quorvane/Reports/19990601.html"), options)
+                     .replace(QStringLiteral("&nbsp "), QStringLiteral("&nbsp; ")));
+    page.resize(1000, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    Save(&page, QStringLiteral("report-page"));
 }
 
 QTEST_MAIN(TestScreenshots)

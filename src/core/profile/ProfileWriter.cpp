@@ -277,11 +277,11 @@ void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave
 {
     const int tabs = depth + 1;
     auto wanted = [&](PropertyFlag flag) { return fullSave || flags[flag]; };
-    WriteAsciiProperty(out, tabs, "Is100PerCentRisk=", risk.Is100PerCentRisk ? "True" : "False");
+    WriteAsciiProperty(out, tabs, "Is100PerCentRisk=", risk.Is100PerCentRisk() ? "True" : "False");
     if (wanted(FlagDefinition))
         WriteTextLines(out, tabs, "Nature=", risk.Nature);
     if (wanted(FlagWeight))
-        WriteWholeProperty(out, tabs, "Weight=", risk.Weight);
+        WriteWholeProperty(out, tabs, "Weight=", risk.Weight());
     if (wanted(FlagTolerableRisk))
         WriteWholeProperty(out, tabs, "TolerableRisk=", risk.TolerableRisk());
     if (wanted(FlagDueDate))

@@ -1,11 +1,14 @@
 #include "DesktopPrompts.h"
 
 #include "InputStringForm.h"
+#include "PrintWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -37,6 +40,9 @@ QStringList FileDialogFilters(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
+        // Files without an extension are files too.
+        if (patterns == QStringLiteral("*.*"))
+            patterns = QStringLiteral("*");
         QString description = parts[i];
         const qsizetype bracket = description.indexOf(u'(');
         if (bracket >= 0)
@@ -44,6 +50,21 @@ QStringList FileDialogFilters(const QString& filter)
         filters.append(description + QStringLiteral(" (") + patterns + u')');
     }
     return filters;
+}
+
+QString DefaultSuffixOfFilter(const QString& qtFilter)
+{
+    const qsizetype open = qtFilter.lastIndexOf(u'(');
+    const qsizetype close = qtFilter.lastIndexOf(u')');
+    if (open < 0 || close < open)
+        return {};
+    const QString first = qtFilter.mid(open + 1, close - open - 1).section(u' ', 0, 0, QString::SectionSkipEmpty);
+    if (!first.startsWith(QStringLiteral("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'['))
+        return {};
+    return suffix;
 }
 
 void DesktopPrompts::ShowMessage(const QString& text)
@@ -74,12 +95,17 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
     QFileDialog dialog(DialogParent(), title, initialPath);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (save)
-        dialog.setDefaultSuffix(QStringLiteral("qrv"));
     const QStringList filters = FileDialogFilters(filter);
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (save) {
+        // A name typed without an extension gets the one of the chosen type, none for "All Files".
+        dialog.setDefaultSuffix(DefaultSuffixOfFilter(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
+            dialog.setDefaultSuffix(DefaultSuffixOfFilter(chosen));
+        });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
@@ -102,6 +128,20 @@ QString DesktopPrompts::ShowSaveFileDialog(const QString& title, const QString& 
 bool DesktopPrompts::OpenDocument(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString DesktopPrompts::PrintWindow(QWidget& window)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (!printerInfo.isNull()) {
+        QPrinter printer(printerInfo, QPrinter::HighResolution);
+        return PrintWidget(window, printer);
+    }
+    const QString path = ShowSaveFileDialog(QStringLiteral("No printer is set up: print to a PDF file"), QString(),
+                                            QStringLiteral("PDF Files (*.pdf)|*.pdf"), 1);
+    if (path.isEmpty())
+        return {};
+    return PrintWidgetToPdf(window, path);
 }
 
 bool DesktopPrompts::StartProgram(const QString& program, const QString& argument)

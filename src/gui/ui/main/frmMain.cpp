@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "BranchCommands.h"
+
 #include "HierarchyCommands.h"
 #include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"
@@ -8,6 +10,9 @@
 #include "state/AppContext.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmPassword.h"
 #include "util/Twips.h"
@@ -200,13 +205,17 @@ void frmMain::CreateMenus()
     connect(AddAction(mnuRisk_, "mnuRiskDelete", QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, [commands] { commands->DeleteSelectedRisk(false); });
     mnuRisk_->addSeparator();
-    AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile..."));
-    AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile..."));
+    connect(AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile...")), &QAction::triggered,
+            this, [this] { ShowImportDialog(*this); });
+    connect(AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile...")), &QAction::triggered,
+            this, [this] { ShowExportDialog(*this); });
     mnuRisk_->addSeparator();
     connect(AddAction(mnuRisk_, "mnuRiskShowSubrisks", QStringLiteral("&Show Subrisks")), &QAction::triggered, this,
             &frmMain::ShowSubrisksOfSelected);
-    AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report..."));
-    AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information..."));
+    connect(AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report...")), &QAction::triggered, this,
+            [this] { ShowReportDialog(*this); });
+    connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
+            this, [this] { ShowSummaryWindow(app_, this); });
 
     QMenu* order = menuBar()->addMenu(QStringLiteral("&Order"));
     order->setObjectName(QStringLiteral("mnuOrder"));
@@ -220,9 +229,18 @@ void frmMain::CreateMenus()
     connect(AddAction(tools, "mnuToolsPassword", QStringLiteral("Set &Password..."),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, [this] { ShowPasswordDialog(app_, false); });
-    AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File..."));
+    connect(AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File...")), &QAction::triggered, this,
+            [this] { ShowStaffFile(app_, [this] { panel_->PopulateEmployeesDropdown(); }, this); });
     tools->addSeparator();
-    AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options..."));
+    connect(AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options...")), &QAction::triggered, this, [this] {
+        OptionsActions actions;
+        actions.FireResize = [this] { FireResize(); };
+        actions.RedisplaySelectedRisk = [this] {
+            if (app_.SelectedRisk)
+                SelectRiskNode(app_.SelectedRisk, true);
+        };
+        ShowOptionsDialog(app_, std::move(actions), this);
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
