@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(copy.GetDueDate(), QStringLiteral("31/12/1999"));
         QCOMPARE(copy.References, a1->References);
         QCOMPARE(copy.Manager(1), QString());
-        QVERIFY(!c->SubriskAt(1)->Is100PerCentRisk);
+        QVERIFY(!c->SubriskAt(1)->Is100PerCentRisk());
         QCOMPARE(c->Nature, QStringLiteral("C's own"));
         QCOMPARE(c->Manager(2), QStringLiteral("Keeper"));
         QCOMPARE(SubriskNames(*a), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));

@@ -71,7 +71,7 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const PropertyF
     if (flags[FlagDefinition])
         AppendQuotedField(text, FlattenLines(risk.Nature));
     if (flags[FlagWeight])
-        AppendField(text, ReportNumber(double(risk.Weight)));
+        AppendField(text, ReportNumber(double(risk.Weight())));
     if (flags[FlagTolerableRisk])
         AppendField(text, ReportNumber(double(risk.TolerableRisk())));
     if (flags[FlagDueDate])

@@ -381,7 +381,7 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
     if (flags[FlagDefinition])
         WriteFlatCell(page, risk.Nature);
     if (flags[FlagWeight])
-        WriteCell(page, QString::number(risk.Weight));
+        WriteCell(page, QString::number(risk.Weight()));
     if (flags[FlagTolerableRisk]) {
         WriteCellWith(page, [&risk](QString& out) {
             if (risk.HasSubrisks()) {
