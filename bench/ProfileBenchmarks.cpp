@@ -1,4 +1,6 @@
 #include "GeneratedProfile.h"
+#include "analysis/ProfileHealth.h"
+#include "analysis/WhereToAct.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
@@ -68,8 +70,37 @@ void BM_TopRiskValueOnDemand(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Where to act: evaluation, points removed of every risk, ranking of leaves and branches.
+void BM_RankActions(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    ActionOptions options;
+    options.branches = true;
+    options.today = kClock.Today();
+    for (auto _ : state) {
+        const RiskEvaluation evaluation(profile.RootRisk());
+        benchmark::DoNotOptimize(RankActions(evaluation, options).size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Profile health: evaluation and every check, the file references' existence included.
+void BM_CheckProfileHealth(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state) {
+        const RiskEvaluation evaluation(profile.RootRisk());
+        benchmark::DoNotOptimize(CheckProfileHealth(profile, evaluation, kClock.Today()).size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateWholeTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
