@@ -1,5 +1,6 @@
 #include "CliApplication.h"
 
+#include "AnalysisText.h"
 #include "JsonText.h"
 #include "MasterPassword.h"
 #include "model/Profile.h"
@@ -32,6 +33,10 @@ const QString kUsage = QStringLiteral(
     "      Write the branch at PATH with the chosen properties, without staff and managers.\n"
     "  import PROFILE --into PATH --from FILE -o OUT [--time T --today D]\n"
     "      Replace the subrisks of the risk at PATH with those of FILE; save the profile as OUT.\n"
+    "  rank PROFILE [--risk PATH] [--top N] [--branches] [--json] [--today D]\n"
+    "      Rank the risks by how many points treating each would take off the top risk's value.\n"
+    "  check PROFILE [--json] [--today D]\n"
+    "      List what is inconsistent or forgotten in a profile; exit 3 when anything is found.\n"
     "  set-master-password\n"
     "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
     "      the settings file; from standard input, one line each, when it is not a terminal.\n"
@@ -282,6 +287,40 @@ int Import(const Options& options, const QString& appPath, Profile& profile)
     return 0;
 }
 
+int Rank(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+{
+    const FixedClock clock = MakeClock(options);
+    std::optional<qsizetype> top;
+    if (const auto text = options.Value(QStringLiteral("--top"))) {
+        bool ok = false;
+        top = text->toLongLong(&ok);
+        if (!ok || *top < 1)
+            throw UsageError{QStringLiteral("--top needs a whole number above 0")};
+    }
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    ActionOptions actionOptions;
+    actionOptions.within = &SelectRisk(profile, options.Value(QStringLiteral("--risk")));
+    actionOptions.branches = options.Flag(QStringLiteral("--branches"));
+    actionOptions.today = clock.Today();
+    const RiskEvaluation evaluation(profile.RootRisk());
+    std::vector<ActionRow> rows = RankActions(evaluation, actionOptions);
+    if (top && qsizetype(rows.size()) > *top)
+        rows.resize(size_t(*top));
+    Print(out, options.Flag(QStringLiteral("--json")) ? RankJson(rows) : RankTable(rows));
+    return 0;
+}
+
+// Exit 3 when anything is found, so a script can guard a shared profile.
+int Check(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+{
+    const FixedClock clock = MakeClock(options);
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    const RiskEvaluation evaluation(profile.RootRisk());
+    const std::vector<Finding> findings = CheckProfileHealth(profile, evaluation, clock.Today());
+    Print(out, options.Flag(QStringLiteral("--json")) ? FindingsJson(findings) : FindingsText(findings));
+    return findings.empty() ? 0 : 3;
+}
+
 } // namespace
 
 int RunCli(const QStringList& arguments, const QString& appPath, Profile& profile, std::FILE* out, std::FILE* err)
@@ -321,6 +360,13 @@ int RunCli(const QStringList& arguments, const QString& appPath, Profile& profil
                                   {}),
                           appPath, profile);
         }
+        if (command == u"rank") {
+            return Rank(Options(rest, {QStringLiteral("--today"), QStringLiteral("--risk"), QStringLiteral("--top")},
+                                {QStringLiteral("--branches"), QStringLiteral("--json")}),
+                        appPath, profile, out);
+        }
+        if (command == u"check")
+            return Check(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
         throw UsageError{command.isEmpty() ? QStringLiteral("no command given")
                                            : QStringLiteral("unknown command %1").arg(command)};
     } catch (const UsageError& error) {
