@@ -1,0 +1,91 @@
+#include "frmProfileHealth.h"
+
+#include "AnalysisLists.h"
+#include "analysis/ProfileHealth.h"
+#include "model/RiskEvaluation.h"
+#include "state/AppContext.h"
+#include "util/Twips.h"
+#include "util/WindowRoutines.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace qrv {
+
+frmProfileHealth::frmProfileHealth(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags), app_(app), selectRisk_(std::move(selectRisk))
+{
+    setObjectName(QStringLiteral("frmProfileHealth"));
+    setWindowTitle(QStringLiteral("Profile Health"));
+    setModal(true);
+    setFixedSize(Px(13500), Px(6900));
+
+    lblSummary_ = MakeLabel(this, QStringLiteral("lblSummary"), QString());
+    PlaceTwips(lblSummary_, 120, 120, 13260, 255);
+    lvFindings_ = MakeAnalysisList(this, QStringLiteral("lvFindings"),
+                                   {QStringLiteral("Level"), QStringLiteral("Kind"), QStringLiteral("Risk"),
+                                    QStringLiteral("Finding")},
+                                   {1020, 1800, 4200, 6000});
+    PlaceTwips(lvFindings_, 120, 480, 13260, 5700);
+    connect(lvFindings_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
+
+    cmdRefresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
+    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
+    PlaceTwips(cmdRefresh_, 9900, 6300, 1695, 420);
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
+    cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    PlaceTwips(cmdClose_, 11685, 6300, 1695, 420);
+    cmdClose_->setDefault(true);
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+
+    Refresh();
+}
+
+void frmProfileHealth::Refresh()
+{
+    const RiskEvaluation evaluation(app_.profile.RootRisk());
+    const std::vector<Finding> findings = CheckProfileHealth(app_.profile, evaluation, app_.clock.Today());
+    lvFindings_->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(findings.size()));
+    int problems = 0;
+    for (const Finding& finding : findings) {
+        const bool problem = finding.Level() == FindingLevel::Problem;
+        problems += problem;
+        auto* item = new AnalysisItem();
+        item->setText(0, problem ? QStringLiteral("Problem") : QStringLiteral("Warning"));
+        item->setText(1, KindName(finding.kind));
+        item->setText(2, finding.risk->FullName());
+        item->setText(3, finding.text);
+        item->setToolTip(3, finding.text);
+        item->setData(0, SortRole, qsizetype(items.size()));
+        item->setData(0, RiskKeyRole, finding.risk->Key());
+        if (problem)
+            item->setForeground(0, Qt::red);
+        items.append(item);
+    }
+    lvFindings_->addTopLevelItems(items);
+    if (!items.isEmpty())
+        lvFindings_->setCurrentItem(items.first());
+
+    const int warnings = int(findings.size()) - problems;
+    lblSummary_->setText(findings.empty()
+                             ? QStringLiteral("No findings: nothing in the profile looks inconsistent or forgotten.")
+                             : QStringLiteral("%1 problem%2, %3 warning%4, in the order of the tree; double-click one "
+                                              "to select its risk.")
+                                   .arg(problems)
+                                   .arg(problems == 1 ? QString() : QStringLiteral("s"))
+                                   .arg(warnings)
+                                   .arg(warnings == 1 ? QString() : QStringLiteral("s")));
+}
+
+void frmProfileHealth::SelectRiskOfItem(QTreeWidgetItem* item)
+{
+    if (Risk* risk = RiskOfItem(app_, item))
+        selectRisk_(risk);
+}
+
+} // namespace qrv

@@ -1,0 +1,125 @@
+#include "frmWhereToAct.h"
+
+#include "AnalysisLists.h"
+#include "analysis/WhereToAct.h"
+#include "model/RiskEvaluation.h"
+#include "state/AppContext.h"
+#include "util/NumberText.h"
+#include "util/Twips.h"
+#include "util/WindowRoutines.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace qrv {
+
+namespace {
+
+enum Column { Rank, RiskName, Points, Value, Tolerable, Manager, DueDate, Overdue, Left, PerThousand };
+
+QString Money(const QString& symbol, double amount)
+{
+    return amount < 0 ? u'-' + symbol + NumberToText(-amount) : symbol + NumberToText(amount);
+}
+
+} // namespace
+
+frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags), app_(app), selectRisk_(std::move(selectRisk))
+{
+    setObjectName(QStringLiteral("frmWhereToAct"));
+    setWindowTitle(QStringLiteral("Where to Act"));
+    setModal(true);
+    setFixedSize(Px(13500), Px(6900));
+
+    lblSummary_ = MakeLabel(this, QStringLiteral("lblSummary"), QString());
+    PlaceTwips(lblSummary_, 120, 120, 13260, 255);
+    lvActions_ = MakeAnalysisList(
+        this, QStringLiteral("lvActions"),
+        {QStringLiteral("Rank"), QStringLiteral("Risk"), QStringLiteral("Points Removed"), QStringLiteral("Value"),
+         QStringLiteral("Tolerable"), QStringLiteral("Primary Manager"), QStringLiteral("Due Date"),
+         QStringLiteral("Overdue"), QStringLiteral("Left to Spend"), QStringLiteral("Points per 1,000 Left")},
+        {660, 3900, 1380, 750, 1020, 1650, 1110, 900, 1260, 1500});
+    PlaceTwips(lvActions_, 120, 480, 13260, 5700);
+    lvActions_->setSortingEnabled(true);
+    connect(lvActions_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
+
+    chkBranches_ = new QCheckBox(QStringLiteral("Include &branches (treating a whole branch)"), this);
+    chkBranches_->setObjectName(QStringLiteral("chkBranches"));
+    PlaceTwips(chkBranches_, 120, 6345, 5000, 315);
+    connect(chkBranches_, &QCheckBox::toggled, this, [this] { Refresh(); });
+    cmdRefresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
+    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
+    PlaceTwips(cmdRefresh_, 9900, 6300, 1695, 420);
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
+    cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    PlaceTwips(cmdClose_, 11685, 6300, 1695, 420);
+    cmdClose_->setDefault(true);
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+
+    Refresh();
+}
+
+void frmWhereToAct::Refresh()
+{
+    const Risk& root = app_.profile.RootRisk();
+    const RiskEvaluation evaluation(root);
+    ActionOptions options;
+    options.branches = IsChecked(chkBranches_);
+    options.today = app_.clock.Today();
+    const std::vector<ActionRow> rows = RankActions(evaluation, options);
+    const QString& symbol = app_.settings.CurrencySymbol;
+
+    lvActions_->setSortingEnabled(false);
+    lvActions_->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const ActionRow& row : rows) {
+        const Risk& risk = *row.risk;
+        auto* item = new AnalysisItem();
+        auto set = [item](Column column, const QString& text, const QVariant& number = {}) {
+            item->setText(column, text);
+            if (number.isValid())
+                item->setData(column, SortRole, number);
+        };
+        set(Rank, QString::number(row.rank), row.rank);
+        set(RiskName, risk.FullName());
+        set(Points, NumberToText(row.pointsRemoved), row.pointsRemoved);
+        set(Value, NumberToText(row.value) + u'%', row.value);
+        set(Tolerable, QString::number(risk.TolerableRisk()) + u'%', int(risk.TolerableRisk()));
+        set(Manager, ManagerShown(app_, risk.Manager(1)));
+        QDate due;
+        set(DueDate, risk.GetDueDate(), ParseDate(risk.GetDueDate(), due) ? QVariant(due.toJulianDay()) : QVariant(0));
+        set(Overdue, row.overdue ? QStringLiteral("Yes") : QString(), int(row.overdue));
+        set(Left, Money(symbol, row.amountLeft), row.amountLeft);
+        // No amount left sorts below every ratio.
+        set(PerThousand, row.pointsPer1000Left ? QString::number(*row.pointsPer1000Left, 'f', 2) : QString(),
+            row.pointsPer1000Left ? *row.pointsPer1000Left : -1.0);
+        for (int column : {Rank, Points, Value, Tolerable, Overdue, Left, PerThousand})
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, RiskKeyRole, risk.Key());
+        items.append(item);
+    }
+    lvActions_->addTopLevelItems(items);
+    lvActions_->setSortingEnabled(true);
+    lvActions_->sortByColumn(Rank, Qt::AscendingOrder);
+    if (!items.isEmpty())
+        lvActions_->setCurrentItem(lvActions_->topLevelItem(0));
+
+    const QString what = options.branches ? QStringLiteral("risks") : QStringLiteral("leaves");
+    lblSummary_->setText(
+        QStringLiteral("%1 is at %2%. %3 %4 with a value above 0, most points removed first; double-click one to "
+                       "select it.")
+            .arg(root.Name, NumberToText(evaluation.Rows().front().value), QString::number(rows.size()), what));
+}
+
+void frmWhereToAct::SelectRiskOfItem(QTreeWidgetItem* item)
+{
+    if (Risk* risk = RiskOfItem(app_, item))
+        selectRisk_(risk);
+}
+
+} // namespace qrv
