@@ -19,25 +19,25 @@ frmProfileHealth::frmProfileHealth(AppContext& app, std::function<void(Risk*)> s
     setObjectName(QStringLiteral("frmProfileHealth"));
     setWindowTitle(QStringLiteral("Profile Health"));
     setModal(true);
-    setFixedSize(Px(13500), Px(6900));
+    setFixedSize(Px(16200), Px(6900));
 
     lblSummary_ = MakeLabel(this, QStringLiteral("lblSummary"), QString());
-    PlaceTwips(lblSummary_, 120, 120, 13260, 255);
+    PlaceTwips(lblSummary_, 120, 120, 15960, 255);
     lvFindings_ = MakeAnalysisList(this, QStringLiteral("lvFindings"),
                                    {QStringLiteral("Level"), QStringLiteral("Kind"), QStringLiteral("Risk"),
                                     QStringLiteral("Finding")},
-                                   {1020, 1800, 4200, 6000});
-    PlaceTwips(lvFindings_, 120, 480, 13260, 5700);
+                                   {900, 1800, 5700, 7000});
+    PlaceTwips(lvFindings_, 120, 480, 15960, 5700);
     connect(lvFindings_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
 
     cmdRefresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
     cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
-    PlaceTwips(cmdRefresh_, 9900, 6300, 1695, 420);
+    PlaceTwips(cmdRefresh_, 12600, 6300, 1695, 420);
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
     cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose_, 11685, 6300, 1695, 420);
+    PlaceTwips(cmdClose_, 14385, 6300, 1695, 420);
     cmdClose_->setDefault(true);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -59,6 +59,7 @@ void frmProfileHealth::Refresh()
         item->setText(0, problem ? QStringLiteral("Problem") : QStringLiteral("Warning"));
         item->setText(1, KindName(finding.kind));
         item->setText(2, finding.risk->FullName());
+        item->setToolTip(2, item->text(2));
         item->setText(3, finding.text);
         item->setToolTip(3, finding.text);
         item->setData(0, SortRole, qsizetype(items.size()));

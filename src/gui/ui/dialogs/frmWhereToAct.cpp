@@ -32,17 +32,17 @@ frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectR
     setObjectName(QStringLiteral("frmWhereToAct"));
     setWindowTitle(QStringLiteral("Where to Act"));
     setModal(true);
-    setFixedSize(Px(13500), Px(6900));
+    setFixedSize(Px(16200), Px(6900));
 
     lblSummary_ = MakeLabel(this, QStringLiteral("lblSummary"), QString());
-    PlaceTwips(lblSummary_, 120, 120, 13260, 255);
+    PlaceTwips(lblSummary_, 120, 120, 15960, 255);
     lvActions_ = MakeAnalysisList(
         this, QStringLiteral("lvActions"),
         {QStringLiteral("Rank"), QStringLiteral("Risk"), QStringLiteral("Points Removed"), QStringLiteral("Value"),
          QStringLiteral("Tolerable"), QStringLiteral("Primary Manager"), QStringLiteral("Due Date"),
          QStringLiteral("Overdue"), QStringLiteral("Left to Spend"), QStringLiteral("Points per 1,000 Left")},
-        {660, 3900, 1380, 750, 1020, 1650, 1110, 900, 1260, 1500});
-    PlaceTwips(lvActions_, 120, 480, 13260, 5700);
+        {780, 5250, 1470, 700, 930, 1700, 1100, 800, 1230, 1800});
+    PlaceTwips(lvActions_, 120, 480, 15960, 5700);
     lvActions_->setSortingEnabled(true);
     connect(lvActions_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
 
@@ -52,11 +52,11 @@ frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectR
     connect(chkBranches_, &QCheckBox::toggled, this, [this] { Refresh(); });
     cmdRefresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
     cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
-    PlaceTwips(cmdRefresh_, 9900, 6300, 1695, 420);
+    PlaceTwips(cmdRefresh_, 12600, 6300, 1695, 420);
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
     cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose_, 11685, 6300, 1695, 420);
+    PlaceTwips(cmdClose_, 14385, 6300, 1695, 420);
     cmdClose_->setDefault(true);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -87,6 +87,7 @@ void frmWhereToAct::Refresh()
         };
         set(Rank, QString::number(row.rank), row.rank);
         set(RiskName, risk.FullName());
+        item->setToolTip(RiskName, item->text(RiskName));
         set(Points, NumberToText(row.pointsRemoved), row.pointsRemoved);
         set(Value, NumberToText(row.value) + u'%', row.value);
         set(Tolerable, QString::number(risk.TolerableRisk()) + u'%', int(risk.TolerableRisk()));
