@@ -26,6 +26,7 @@ public:
     QString ShowSaveFileDialog(const QString&, const QString&, const QString&, int) override { return {}; }
     bool OpenDocument(const QString&) override { return true; }
     bool StartProgram(const QString&, const QString&) override { return true; }
+    QString PrintWindow(QWidget&) override { return {}; }
 };
 
 struct LargeWindow {

@@ -52,10 +52,10 @@ QStringList RankedRows(const Profile& profile, bool branches, const QString& wit
 double TopValueWithout(Profile& profile, Risk& risk)
 {
     std::vector<std::unique_ptr<Risk>> subrisks = risk.TakeAllSubrisks();
-    const bool present = risk.Is100PerCentRisk;
-    risk.Is100PerCentRisk = false;
+    const bool present = risk.Is100PerCentRisk();
+    risk.SetIs100PerCentRisk(false);
     const double value = profile.RootRisk().CalculateRisk();
-    risk.Is100PerCentRisk = present;
+    risk.SetIs100PerCentRisk(present);
     for (auto& subrisk : subrisks)
         risk.AddSubrisk(std::move(subrisk));
     return value;
@@ -138,8 +138,8 @@ void TestAnalysis::pointsRemovedMatchReevaluation()
         for (int i = 1; i < count; ++i) {
             Risk& parent = *risks[size_t(random.bounded(int(risks.size())))];
             Risk& risk = profile.CreateRisk(QStringLiteral("R%1").arg(i), parent);
-            risk.Weight = std::int16_t(int(random.bounded(12)) - 2);
-            risk.Is100PerCentRisk = random.bounded(3) != 0;
+            risk.SetWeight(std::int16_t(int(random.bounded(12)) - 2));
+            risk.SetIs100PerCentRisk(random.bounded(3) != 0);
             risks.push_back(&risk);
         }
         const RiskEvaluation evaluation(profile.RootRisk());

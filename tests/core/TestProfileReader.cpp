@@ -47,11 +47,11 @@ QByteArray InSubrisk(const QByteArray& lines)
 QString DescribeProperty(const Risk& risk, const QString& property)
 {
     if (property == u"Weight")
-        return QString::number(risk.Weight);
+        return QString::number(risk.Weight());
     if (property == u"TolerableRisk")
         return QString::number(risk.TolerableRisk());
     if (property == u"Is100PerCentRisk")
-        return risk.Is100PerCentRisk ? QStringLiteral("true") : QStringLiteral("false");
+        return risk.Is100PerCentRisk() ? QStringLiteral("true") : QStringLiteral("false");
     if (property == u"DueDate")
         return risk.GetDueDate();
     if (property == u"Nature")
@@ -77,7 +77,7 @@ QStringList Snapshot(const Risk& top, bool namesAndValuesOnly = false)
     QStringList lines;
     ForEachPreOrder(top, [&](const Risk& risk, int depth) {
         QStringList fields{QString::number(depth), risk.Name, QString::number(risk.SubriskCount()),
-                           QString::number(risk.Weight), risk.Is100PerCentRisk ? QStringLiteral("T") : QStringLiteral("F"),
+                           QString::number(risk.Weight()), risk.Is100PerCentRisk() ? QStringLiteral("T") : QStringLiteral("F"),
                            QString::number(risk.TolerableRisk()), QString::number(risk.BudgetValue, 'g', 17),
                            QString::number(risk.ActualValue, 'g', 17)};
         if (!namesAndValuesOnly) {
@@ -101,7 +101,7 @@ QStringList StaffSnapshot(const Profile& profile)
 // Names and weights as "name:weight{children}", for checking the shape of a loaded tree.
 QString Outline(const Risk& risk)
 {
-    QString text = risk.Name + u':' + QString::number(risk.Weight);
+    QString text = risk.Name + u':' + QString::number(risk.Weight());
     if (risk.HasSubrisks()) {
         QStringList children;
         for (const auto& subrisk : risk.Subrisks())
@@ -114,7 +114,7 @@ QString Outline(const Risk& risk)
 bool IsUntouched(const Profile& profile)
 {
     const Risk& root = profile.RootRisk();
-    return root.Name == UntitledRootName && !root.HasSubrisks() && root.Weight == 1 && root.Nature.isEmpty();
+    return root.Name == UntitledRootName && !root.HasSubrisks() && root.Weight() == 1 && root.Nature.isEmpty();
 }
 
 } // namespace
@@ -417,8 +417,8 @@ void TestProfileReader::fileWithoutRisks()
     QCOMPARE(root.Name, QStringLiteral("Empty"));
     QCOMPARE(root.Key(), key);
     QVERIFY(!root.HasSubrisks());
-    QCOMPARE(root.Weight, std::int16_t(1));
-    QVERIFY(root.Is100PerCentRisk);
+    QCOMPARE(root.Weight(), std::int16_t(1));
+    QVERIFY(root.Is100PerCentRisk());
     QVERIFY(root.Nature.isEmpty() && root.References.isEmpty() && root.GetDueDate().isEmpty());
     QCOMPARE(int(profile.EmployeeList().size()), employees);
     QCOMPARE(profile.RiskCount(), 1);
@@ -477,7 +477,7 @@ void TestProfileReader::importReplacesSubrisksOnly()
     jane.Title = QStringLiteral("IT Manager");
     Risk& root = profile.RootRisk();
     Risk& target = profile.CreateRisk(QStringLiteral("Target"), root);
-    target.Weight = 5;
+    target.SetWeight(5);
     target.Nature = QStringLiteral("Own text");
     target.SetManager(1, QStringLiteral("Jane"));
     Risk& old1 = profile.CreateRisk(QStringLiteral("Old 1"), target);
@@ -656,7 +656,7 @@ void TestProfileReader::deepNesting()
             ++levels;
         }
         QCOMPARE(levels, depth - 1);
-        QCOMPARE(risk->Weight, std::int16_t(5));
+        QCOMPARE(risk->Weight(), std::int16_t(5));
         QCOMPARE(profile.RiskCount(), depth);
     }
 }
@@ -675,7 +675,7 @@ void TestProfileReader::manySiblings()
     QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment()), QString());
     QCOMPARE(profile.RootRisk().SubriskCount(), count);
     QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Name, QStringLiteral("S199999"));
-    QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Weight, std::int16_t(2));
+    QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Weight(), std::int16_t(2));
 }
 
 void TestProfileReader::garbageLoadsOrFailsCleanly()

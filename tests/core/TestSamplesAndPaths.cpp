@@ -59,7 +59,7 @@ void Count(const Risk& risk, Census& census)
     }
     census.managed += !risk.Manager(1).isEmpty() || !risk.Manager(2).isEmpty();
     census.references += int(risk.References.size());
-    census.eliminatedLeaves += !risk.HasSubrisks() && !risk.Is100PerCentRisk;
+    census.eliminatedLeaves += !risk.HasSubrisks() && !risk.Is100PerCentRisk();
     census.dueDates += !risk.GetDueDate().isEmpty();
     census.notHundred += risk.CalculateRisk() != 100;
     census.multiLineNotes +=

@@ -35,10 +35,10 @@ struct MainWindowFixture {
             qrv::Risk& root = profile.RootRisk();
             qrv::Risk& a = profile.CreateRisk(QStringLiteral("A"), root);
             qrv::Risk& b = profile.CreateRisk(QStringLiteral("B"), root);
-            b.Weight = 2;
+            b.SetWeight(2);
             profile.CreateRisk(QStringLiteral("C"), root);
             profile.CreateRisk(QStringLiteral("A1"), a);
-            profile.CreateRisk(QStringLiteral("A2"), a).Is100PerCentRisk = false;
+            profile.CreateRisk(QStringLiteral("A2"), a).SetIs100PerCentRisk(false);
         }
         window = std::make_unique<qrv::frmMain>(*app);
         window->Initialise();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "util/PrintWindow.h"
 #include "util/UserPrompts.h"
+
+#include <QWidget>
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,6 +45,9 @@ public:
     bool OpenDocumentResult = true; // what OpenDocument and StartProgram report back
     bool StartProgramResult = true;
     QString LastInputDefault;
+    // Where PrintWindow writes the page, as a PDF file; printing without it fails the test.
+    QString PrintFile;
+    int PrintedPages = 0;
     bool LastYesNoDefault = true;
     // Runs while any prompt is open, as the timers (autosave) do in a real prompt's event loop.
     std::function<void()> DuringPrompt;
@@ -132,6 +138,17 @@ public:
     {
         StartedPrograms.append(program + u' ' + argument);
         return StartProgramResult;
+    }
+
+    QString PrintWindow(QWidget& window) override
+    {
+        Questions.append(QStringLiteral("Print"));
+        if (PrintFile.isEmpty()) {
+            Fail(QStringLiteral("Unscripted printing of ") + window.objectName());
+            return {};
+        }
+        ++PrintedPages;
+        return qrv::PrintWidgetToPdf(window, PrintFile);
     }
 
 private:

@@ -113,7 +113,7 @@ void TestAnalysisWindows::whereToActRefreshFollowsChanges()
     auto* summary = dialog.findChild<QLabel*>(QStringLiteral("lblSummary"));
     QVERIFY(summary->text().startsWith(QStringLiteral("Top is at 75%. 3 leaves")));
     // Eliminating A: B1 and B2 now take Top from 46 to 23 (floor(2343 / 100)).
-    fixture.Find(QStringLiteral("A"))->Is100PerCentRisk = false;
+    fixture.Find(QStringLiteral("A"))->SetIs100PerCentRisk(false);
     QCOMPARE(Column(list, 2), Texts("29", "23", "23"));
     dialog.findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
     QCOMPARE(Column(list, 1), Texts("Top \\ B \\ B1", "Top \\ B \\ B2"));
@@ -147,8 +147,8 @@ void TestAnalysisWindows::profileHealthListsAndSelects()
     a->SetManager(1, QStringLiteral("Ann"));
     a->SetDueDate(QStringLiteral("01/07/1999"));
     Risk* b = fixture.Find(QStringLiteral("B"));
-    b->Is100PerCentRisk = true;
-    b->SubriskAt(0)->Weight = 1;
+    b->SetIs100PerCentRisk(true);
+    b->SubriskAt(0)->SetWeight(1);
     dialog.findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
     QCOMPARE(list->topLevelItemCount(), 0);
     QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("lblSummary"))->text().startsWith(QStringLiteral("No findings")));

@@ -320,7 +320,7 @@ void TestDetailsPanel::enterInWeight()
     TypeOver(box, typed);
     QTest::keyClick(box, Qt::Key_Enter);
     Risk* risk = fixture_->Find(QStringLiteral("B"));
-    QCOMPARE(int(risk->Weight), weight);
+    QCOMPARE(int(risk->Weight()), weight);
     QCOMPARE(Control<QLabel>(QStringLiteral("lblWeightPercent"))->text(), percent);
     QCOMPARE(fixture_->prompts.Messages,
              refused ? QStringList{QStringLiteral("Please enter a number between 1 and 9999")} : QStringList());
@@ -366,14 +366,14 @@ void TestDetailsPanel::spinnersStepWithinRange()
     if (tolerable)
         shown->SetTolerableRisk(start);
     else
-        shown->Weight = std::int16_t(start);
+        shown->SetWeight(std::int16_t(start));
     Select(risk);
     auto* arrows = Control<QSpinBox>(spinner);
     QVERIFY(arrows->isVisible());
     const QPoint where(arrows->width() / 2, up ? arrows->height() / 4 : arrows->height() * 3 / 4);
     QTest::mouseClick(arrows, Qt::LeftButton, {}, where);
     QCOMPARE(arrows->value(), expected);
-    QCOMPARE(tolerable ? int(shown->TolerableRisk()) : int(shown->Weight), expected);
+    QCOMPARE(tolerable ? int(shown->TolerableRisk()) : int(shown->Weight()), expected);
     QCOMPARE(Control<QLineEdit>(tolerable ? QStringLiteral("txtTolerable") : QStringLiteral("txtWeight"))->text(),
              boxText);
 }
@@ -386,7 +386,7 @@ void TestDetailsPanel::weightPromptAsksAgainUntilValid()
     fixture_->prompts.ExpectedMessages = {QStringLiteral("Please enter a number between 1 and 9999"),
                                           QStringLiteral("Please enter a number between 1 and 9999")};
     QTest::mouseDClick(Control(QStringLiteral("txtWeight")), Qt::LeftButton);
-    QCOMPARE(fixture_->Find(QStringLiteral("C"))->Weight, 7);
+    QCOMPARE(fixture_->Find(QStringLiteral("C"))->Weight(), 7);
     QCOMPARE(fixture_->prompts.Questions.size(), 3);
     QCOMPARE(fixture_->prompts.Questions.first(), QStringLiteral("Please enter the new weight"));
     QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("abc")); // the refused answer comes back
@@ -407,7 +407,7 @@ void TestDetailsPanel::eliminatingAppendsNotesAndUpdatesTree()
     QCOMPARE(fixture_->prompts.Questions,
              QStringList{QStringLiteral("Please enter the risk management notes to be appended")});
     QCOMPARE(risk->RiskManagementNotes, QStringLiteral("A; Risk eliminated on 01/06/1999"));
-    QVERIFY(!risk->Is100PerCentRisk);
+    QVERIFY(!risk->Is100PerCentRisk());
     QCOMPARE(Control<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), risk->RiskManagementNotes);
     QCOMPARE(Control<QLabel>(QStringLiteral("lblRiskValue"))->text(), QStringLiteral("0%"));
     QCOMPARE(Control(QStringLiteral("shapeRisk"))->width(), 0);
@@ -427,7 +427,7 @@ void TestDetailsPanel::cancellingNotesPromptLeavesRiskPresent()
     fixture_->prompts.InputAnswers = {QString()};
     QTest::mouseClick(Control(QStringLiteral("optIs100PerCentRisk(1)")), Qt::LeftButton);
     Risk* risk = fixture_->Find(QStringLiteral("C"));
-    QVERIFY(risk->Is100PerCentRisk);
+    QVERIFY(risk->Is100PerCentRisk());
     QVERIFY(risk->RiskManagementNotes.isEmpty());
     QVERIFY(Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(2)"))->isChecked());
     QVERIFY(!Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(1)"))->isChecked());

@@ -1,5 +1,7 @@
 #include "FontGuard.h"
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "ui/dialogs/frmEditRisk.h"
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/HierarchyCommands.h"
@@ -8,6 +10,8 @@
 #include "util/WindowRoutines.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -198,9 +202,9 @@ void TestHierarchyCommands::pastesAreIndependentCopiesOfTheCopiedBranch()
 
     // Changing a pasted copy changes neither the clipboard nor the other copy; pasting under the
     // copied risk itself inserts the branch as it was copied.
-    first->SubriskAt(0)->Weight = 7;
-    QCOMPARE(clipboard->SubriskAt(0)->Weight, 1);
-    QCOMPARE(second->SubriskAt(0)->Weight, 1);
+    first->SubriskAt(0)->SetWeight(7);
+    QCOMPARE(clipboard->SubriskAt(0)->Weight(), 1);
+    QCOMPARE(second->SubriskAt(0)->Weight(), 1);
     QCOMPARE(fixture_->app->ClipboardRisk.get(), clipboard);
     fixture_->window->SelectRiskNode(a, true);
     fixture_->Action("mnuRiskPaste")->trigger();
@@ -403,18 +407,26 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
         fixture_->app->profile.CreateRisk(QStringLiteral("filler"), *a);
     fixture_->window->Model().ResetProfile();
     Select(QStringLiteral("A"));
-    fixture_->prompts.InputAnswers.push_back(QStringLiteral("New one"));
     const QString warning = QStringLiteral("Warning:\r\rAdding more than eight subrisks will cause difficulties in "
                                            "graph displays.\r\rConsider sub-analysing the hierarchy to create "
                                            "smaller groups of risks.");
     if (warned)
-        fixture_->prompts.ExpectedMessages.push_back(warning);
+        fixture_->prompts.ExpectedMessages = {warning};
+    QString caption;
+    QString suggested;
+    WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+        caption = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"));
+        suggested = name->text();
+        name->setText(QStringLiteral("New one"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
 
     QTest::keyClick(fixture_->window.get(), Qt::Key_A, Qt::ControlModifier);
 
     QCOMPARE(fixture_->prompts.Messages, warned ? QStringList{warning} : QStringList());
-    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Please enter the new risk's name")});
-    QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("New Risk"));
+    QCOMPARE(caption, QStringLiteral("Add Subrisk"));
+    QCOMPARE(suggested, QStringLiteral("New Risk"));
     QCOMPARE(a->SubriskCount(), existing + 1);
     Risk* added = a->SubriskAt(existing);
     QCOMPARE(added->Name, QStringLiteral("New one"));
@@ -431,7 +443,10 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
 void TestHierarchyCommands::addSubriskCancelledAddsNothing()
 {
     Select(QStringLiteral("B"));
-    fixture_->prompts.InputAnswers.push_back(QString());
+    WhenModal<frmEditRisk>([](frmEditRisk* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"))->setText(QStringLiteral("Not added"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
     fixture_->Action("mnuRiskAdd")->trigger();
     QCOMPARE(fixture_->app->profile.RiskCount(), 6);
     QVERIFY(!fixture_->app->profile.ProfileModified);
@@ -449,7 +464,7 @@ void TestHierarchyCommands::loadShowsTheFileAndSelectsTheTarget()
     QFETCH(bool, import);
     Profile source;
     Risk& x = source.CreateRisk(QStringLiteral("X"), source.RootRisk());
-    source.CreateRisk(QStringLiteral("X1"), x).Is100PerCentRisk = false;
+    source.CreateRisk(QStringLiteral("X1"), x).SetIs100PerCentRisk(false);
     source.CreateRisk(QStringLiteral("Y"), source.RootRisk());
     const QString path = fixture_->folder.filePath(QStringLiteral("Small.qrv"));
     QCOMPARE(WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(false), fixture_->clock, nullptr),
@@ -516,7 +531,7 @@ void TestHierarchyCommands::treeHidesABranchWhileItIsReplaced()
     QVERIFY(RowTexts(*a).isEmpty());
     // The view may paint while the branch is replaced behind its back.
     a->TakeAllSubrisks();
-    fixture_->app->profile.CreateRisk(QStringLiteral("N"), *a).Is100PerCentRisk = false;
+    fixture_->app->profile.CreateRisk(QStringLiteral("N"), *a).SetIs100PerCentRisk(false);
     fixture_->Tree()->viewport()->repaint();
     QVERIFY(RowTexts(*a).isEmpty());
     model.EndBranchRebuild();

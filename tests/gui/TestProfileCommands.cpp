@@ -39,6 +39,8 @@ private slots:
     void autosave();
     void autosaveTimerRunsOnlyOnceStarted();
     void autosaveOnAFullDiskKeepsFileAndChanges();
+    void fileChangedByAnotherProgramIsNotOverwrittenSilently();
+    void fileOnlyTouchedByAnotherProgramIsSavedAsBefore();
 
     void closeButtonDependsOnStartup_data();
     void closeButtonDependsOnStartup();
@@ -366,6 +368,62 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
     QCOMPARE(ReadBytes(path), before);
     QVERIFY(App().profile.ProfileModified);
     QVERIFY(!Status().startsWith(QStringLiteral("Autosaved")));
+}
+
+void TestProfileCommands::fileChangedByAnotherProgramIsNotOverwrittenSilently()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    // A colleague saves the shared file meanwhile.
+    const QByteArray theirs("Risk=Theirs\r\n{\r\n\tNature=Their work\r\n}\r\n");
+    QVERIFY(WriteBytes(path, theirs));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+
+    App().settings.AutosaveMinutes = 1;
+    Commands().AutosaveTick();
+    QCOMPARE(ReadBytes(path), theirs);
+    QCOMPARE(Status(), QStringLiteral("Autosave skipped: the file '") + path +
+                           QStringLiteral("' has been changed by another program"));
+    QVERIFY(App().profile.ProfileModified);
+
+    const QString question = QStringLiteral("The file '") + path +
+                             QStringLiteral("' has been changed by another program since it was opened or saved "
+                                            "here.\r\rDo you want to replace it with this risk profile?");
+    fixture_->prompts.YesNoAnswers = {false};
+    fixture_->prompts.FileAnswers = {QString()}; // No offers Save As, which the user cancels
+    QVERIFY(!Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QCOMPARE(fixture_->prompts.Questions, (QStringList{question, QStringLiteral("Save As")}));
+    QVERIFY(!fixture_->prompts.LastYesNoDefault);
+    QCOMPARE(ReadBytes(path), theirs);
+    QVERIFY(App().profile.ProfileModified);
+
+    fixture_->prompts.YesNoAnswers = {true};
+    QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QVERIFY(ReadFile(path).contains(QStringLiteral("C changed")));
+    QVERIFY(!App().profile.ProfileModified);
+    // Saved here now: the next save asks nothing.
+    App().profile.SetModified();
+    QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QCOMPARE(fixture_->prompts.Questions.size(), 3);
+}
+
+void TestProfileCommands::fileOnlyTouchedByAnotherProgramIsSavedAsBefore()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    App().settings.AutosaveMinutes = 1;
+    Commands().AutosaveTick();
+    QVERIFY(ReadFile(path).contains(QStringLiteral("C changed")));
+    QVERIFY(fixture_->prompts.Questions.isEmpty());
 }
 
 void TestProfileCommands::autosave_data()

@@ -307,9 +307,9 @@ void TestSubriskTabs::nothingToShareGivesEqualSlices()
     for (const char* name : {"A", "A1", "A2", "B", "C"}) {
         Risk* risk = fixture_->Find(QString::fromLatin1(name));
         if (change == QStringLiteral("eliminate"))
-            risk->Is100PerCentRisk = false;
+            risk->SetIs100PerCentRisk(false);
         else if (risk->Parent() == &fixture_->app->profile.RootRisk())
-            risk->Weight = 0;
+            risk->SetWeight(0);
     }
     ShowTab(tab);
     Display(QStringLiteral("Entity Risks"));
@@ -374,8 +374,8 @@ void TestSubriskTabs::manySubrisksShareTheLastEntry()
     Risk& c = *fixture_->Find(QStringLiteral("C"));
     for (int i = 0; i < 150; ++i) {
         Risk& risk = fixture_->app->profile.CreateRisk(QStringLiteral("S%1").arg(i), c);
-        risk.Weight = 2;
-        risk.Is100PerCentRisk = i % 3 != 0;
+        risk.SetWeight(2);
+        risk.SetIs100PerCentRisk(i % 3 != 0);
     }
     ShowTab(tab);
     Display(QStringLiteral("C"));

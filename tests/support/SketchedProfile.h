@@ -38,9 +38,9 @@ inline void SketchProfile(Profile& profile, const QString& sketch)
         }
         risk->SetTolerableRisk(100);
         if (parts.size() > 1)
-            risk->Weight = std::int16_t(parts[1].toInt());
+            risk->SetWeight(std::int16_t(parts[1].toInt()));
         if (parts.size() > 2)
-            risk->Is100PerCentRisk = parts[2] == u"1";
+            risk->SetIs100PerCentRisk(parts[2] == u"1");
         for (const QString& option : parts.mid(3)) {
             const QString key = option.section(u'=', 0, 0);
             const QString value = option.section(u'=', 1);

@@ -16,15 +16,24 @@ namespace qrv {
 QString KindName(FindingKind kind)
 {
     switch (kind) {
-    case FindingKind::NoManager: return QStringLiteral("no-manager");
-    case FindingKind::Overdue: return QStringLiteral("overdue");
-    case FindingKind::NoDueDate: return QStringLiteral("no-due-date");
-    case FindingKind::UnknownManager: return QStringLiteral("unknown-manager");
-    case FindingKind::ZeroWeights: return QStringLiteral("zero-weights");
-    case FindingKind::EliminatedBranch: return QStringLiteral("eliminated-branch");
-    case FindingKind::Overspent: return QStringLiteral("overspent");
-    case FindingKind::DuplicateName: return QStringLiteral("duplicate-name");
-    case FindingKind::MissingFile: return QStringLiteral("missing-file");
+    case FindingKind::NoManager:
+        return QStringLiteral("no-manager");
+    case FindingKind::Overdue:
+        return QStringLiteral("overdue");
+    case FindingKind::NoDueDate:
+        return QStringLiteral("no-due-date");
+    case FindingKind::UnknownManager:
+        return QStringLiteral("unknown-manager");
+    case FindingKind::ZeroWeights:
+        return QStringLiteral("zero-weights");
+    case FindingKind::EliminatedBranch:
+        return QStringLiteral("eliminated-branch");
+    case FindingKind::Overspent:
+        return QStringLiteral("overspent");
+    case FindingKind::DuplicateName:
+        return QStringLiteral("duplicate-name");
+    case FindingKind::MissingFile:
+        return QStringLiteral("missing-file");
     }
     return QString();
 }
@@ -121,10 +130,12 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
         };
         const bool aboveTolerance = row.value > risk.TolerableRisk();
         if (aboveTolerance && risk.Manager(1).isEmpty())
-            add(FindingKind::NoManager, QStringLiteral("The risk is above its tolerable level and has no primary manager."));
+            add(FindingKind::NoManager,
+                QStringLiteral("The risk is above its tolerable level and has no primary manager."));
         if (evaluation.IsOverdueAt(qsizetype(i), today)) {
-            add(FindingKind::Overdue, QStringLiteral("The risk is above its tolerable level and its due date %1 has passed.")
-                                          .arg(risk.GetDueDate()));
+            add(FindingKind::Overdue,
+                QStringLiteral("The risk is above its tolerable level and its due date %1 has passed.")
+                    .arg(risk.GetDueDate()));
         }
         if (aboveTolerance && risk.GetDueDate().isEmpty())
             add(FindingKind::NoDueDate, QStringLiteral("The risk is above its tolerable level and has no due date."));
@@ -147,9 +158,10 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
                 QStringLiteral("The weights of its subrisks sum to %1, so the risk counts 0 whatever they hold.")
                     .arg(NumberToText(row.weights)));
         }
-        if (risk.HasSubrisks() && !risk.Is100PerCentRisk) {
+        if (risk.HasSubrisks() && !risk.Is100PerCentRisk()) {
             add(FindingKind::EliminatedBranch,
-                QStringLiteral("The risk is marked eliminated, which changes nothing in its value because it has subrisks."));
+                QStringLiteral(
+                    "The risk is marked eliminated, which changes nothing in its value because it has subrisks."));
         }
         if (overspent[i] && !subriskOverspent[i]) {
             add(FindingKind::Overspent, QStringLiteral("Actual spending of %1 is above the budget of %2.")
@@ -167,7 +179,8 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
             if (known == fileExists.constEnd())
                 known = fileExists.insert(reference.Name, ReferencedFileExists(reference.Name, folderExists));
             if (!*known)
-                add(FindingKind::MissingFile, QStringLiteral("The referenced file %1 does not exist.").arg(Quoted(reference.Name)));
+                add(FindingKind::MissingFile,
+                    QStringLiteral("The referenced file %1 does not exist.").arg(Quoted(reference.Name)));
         }
     }
     return findings;

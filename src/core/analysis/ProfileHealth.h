@@ -34,7 +34,7 @@ struct Finding {
     FindingLevel Level() const;
 };
 
-QString KindName(FindingKind kind);   // "no-manager", "overdue", ...
+QString KindName(FindingKind kind);    // "no-manager", "overdue", ...
 QString LevelName(FindingLevel level); // "problem" or "warning"
 FindingLevel LevelOf(FindingKind kind);
 

@@ -50,7 +50,7 @@ std::vector<double> PointsRemovedByRow(const RiskEvaluation& evaluation)
         }
         const RiskEvaluation::Row& parent = rows[size_t(row.parent)];
         const Response& above = response[size_t(table[size_t(row.parent)])];
-        const double weight = row.risk->Weight;
+        const double weight = row.risk->Weight();
         const double others = parent.weighted - row.value * weight;
         const auto topWith = [&](int x) {
             return above[size_t(CombineRiskValue(others + x * weight, parent.weights))];

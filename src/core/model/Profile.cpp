@@ -9,6 +9,8 @@ Profile::Profile()
 
 void Profile::Reset()
 {
+    if (root_ && index_.RiskDetached)
+        ForEachPreOrder(*root_, [this](const Risk& risk, int) { index_.RiskDetached(risk); });
     root_.reset();
     index_.Clear();
     employees_.clear();
@@ -17,6 +19,13 @@ void Profile::Reset()
     root_->AttachIndex(&index_);
     CurrentProfileFile.clear();
     ClearModified();
+}
+
+void Profile::SetRiskObserver(std::function<void(const Risk&)> valueChanged,
+                              std::function<void(const Risk&)> detached)
+{
+    index_.ValueChanged = std::move(valueChanged);
+    index_.RiskDetached = std::move(detached);
 }
 
 Risk& Profile::CreateRisk(const QString& name, Risk& parent)

@@ -84,11 +84,11 @@ void WriteRiskProperties(QString& out, const Risk& risk, int depth, bool fullSav
 {
     const QString indent = Tabs(depth + 1);
     auto wanted = [&](PropertyFlag flag) { return fullSave || flags[flag]; };
-    WriteProperty(out, indent, u"Is100PerCentRisk", ValueToText(risk.Is100PerCentRisk));
+    WriteProperty(out, indent, u"Is100PerCentRisk", ValueToText(risk.Is100PerCentRisk()));
     if (wanted(FlagDefinition))
         WriteTextProperty(out, indent, u"Nature", risk.Nature);
     if (wanted(FlagWeight))
-        WriteProperty(out, indent, u"Weight", QString::number(risk.Weight));
+        WriteProperty(out, indent, u"Weight", QString::number(risk.Weight()));
     if (wanted(FlagTolerableRisk))
         WriteProperty(out, indent, u"TolerableRisk", QString::number(risk.TolerableRisk()));
     if (wanted(FlagDueDate))

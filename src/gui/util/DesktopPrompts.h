@@ -18,6 +18,7 @@ public:
                                int filterIndex) override;
     bool OpenDocument(const QString& path) override;
     bool StartProgram(const QString& program, const QString& argument) override;
+    QString PrintWindow(QWidget& window) override;
 };
 
 // "Risk Profiles (*.qrv)|*.qrv" as the name filters of a Qt file dialog.

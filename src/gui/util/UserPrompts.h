@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace qrv {
 
 // Everything that waits for the user or leaves the program goes through this one seam, so tests
@@ -26,6 +28,10 @@ public:
     virtual bool OpenDocument(const QString& path) = 0;
     // Starts a program with one argument, never through a shell; false on failure.
     virtual bool StartProgram(const QString& program, const QString& argument) = 0;
+    // Prints the window's image on one page: on the default printer, or, without one, into a PDF
+    // file the user chooses. Empty text when printed or when the user cancelled the file, else
+    // what went wrong.
+    virtual QString PrintWindow(QWidget& window) = 0;
 };
 
 } // namespace qrv

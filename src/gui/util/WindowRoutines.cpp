@@ -1,10 +1,15 @@
 #include "WindowRoutines.h"
 
+#include "Twips.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -179,6 +184,112 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     return label;
+}
+
+void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips, int heightTwips)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(Px(widthTwips), Px(heightTwips));
+    dialog->setModal(true);
+    // The controls are measured for the design font, MS Sans Serif 8 pt, whose metrics Liberation
+    // Sans shares.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    dialog->setFont(font);
+}
+
+namespace {
+
+template <typename Control>
+Control* Placed(Control* control, const QString& name, QRect twips)
+{
+    control->setObjectName(name);
+    PlaceTwips(control, twips.x(), twips.y(), twips.width(), twips.height());
+    return control;
+}
+
+} // namespace
+
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    return Placed(new QLabel(caption, parent), name, twips);
+}
+
+QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    auto* button = Placed(new QPushButton(caption, parent), name, twips);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* AddTextBox(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* box = Placed(new QLineEdit(parent), name, twips);
+    SelectAllOnFocus(box);
+    return box;
+}
+
+QPlainTextEdit* AddMultiLineBox(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* box = Placed(new QPlainTextEdit(parent), name, twips);
+    box->setTabChangesFocus(true);
+    SelectAllOnFocus(box);
+    return box;
+}
+
+QPlainTextEdit* AddHelpBox(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* box = Placed(new QPlainTextEdit(parent), name, twips);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(192, 255, 255));
+    palette.setColor(QPalette::Text, Qt::black);
+    box->setPalette(palette);
+    return box;
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    return Placed(new QCheckBox(caption, parent), name, twips);
+}
+
+QPushButton* AddOptionButton(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    auto* button = AddButton(parent, name, caption, twips);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    return button;
+}
+
+QListWidget* AddListBox(QWidget* parent, const QString& name, QRect twips)
+{
+    return Placed(new QListWidget(parent), name, twips);
+}
+
+QComboBox* AddDropDownList(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* list = Placed(new QComboBox(parent), name, twips);
+    list->setEditable(false);
+    // The wheel changes nothing unless the list has the focus.
+    list->setFocusPolicy(Qt::StrongFocus);
+    return list;
+}
+
+QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    return Placed(new QGroupBox(caption, parent), name, twips);
+}
+
+QString OneLineText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
 }
 
 bool IsChecked(const QAbstractButton* box)

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <Qt>
 
 class QAbstractButton;
+class QCheckBox;
+class QDialog;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QComboBox;
 class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace qrv {
@@ -46,6 +53,31 @@ void SelectListItem(QListWidget* list, const QString& text);
 QString ControlArrayName(const char* name, int index);
 // A label with its object name and caption.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
+
+// --- Window builders: one line per control of a window's design, positions in twips
+// (Left, Top, Width, Height), object names as in the design.
+
+// A fixed dialog of that size in twips: a title and a close button only, modal.
+void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips, int heightTwips);
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+// A one-line box that selects its whole text when it gets the focus.
+QLineEdit* AddTextBox(QWidget* parent, const QString& name, QRect twips);
+// A multi-line box: Tab moves on, the focus selects the whole text.
+QPlainTextEdit* AddMultiLineBox(QWidget* parent, const QString& name, QRect twips);
+// The read-only pale blue help box beside a dialog's controls.
+QPlainTextEdit* AddHelpBox(QWidget* parent, const QString& name, QRect twips);
+QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+// An option button drawn as a push button that stays pressed (one of a group: pressing one
+// releases the others of the same parent).
+QPushButton* AddOptionButton(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+QListWidget* AddListBox(QWidget* parent, const QString& name, QRect twips);
+// A drop-down list without typing.
+QComboBox* AddDropDownList(QWidget* parent, const QString& name, QRect twips);
+// A frame with a caption (none for an empty caption).
+QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+// A one-line text as typed or pasted: line breaks become blanks.
+QString OneLineText(QString text);
 
 bool IsChecked(const QAbstractButton* box);
 void SetChecked(QAbstractButton* box, bool checked);

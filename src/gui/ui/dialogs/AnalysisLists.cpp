@@ -25,11 +25,12 @@ bool AnalysisItem::operator<(const QTreeWidgetItem& other) const
     return data(0, SortRole).toDouble() < other.data(0, SortRole).toDouble();
 }
 
-QTreeWidget* MakeAnalysisList(QWidget* parent, const QString& name, const QStringList& captions,
-                              const QList<int>& widthsTwips)
+QTreeWidget* AddAnalysisList(QWidget* parent, const QString& name, QRect twips, const QStringList& captions,
+                             const QList<int>& widthsTwips)
 {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
+    PlaceTwips(list, twips.x(), twips.y(), twips.width(), twips.height());
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QTreeWidgetItem>
 
@@ -25,9 +26,10 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override;
 };
 
-// A list of whole rows with the given column captions and widths in twips.
-QTreeWidget* MakeAnalysisList(QWidget* parent, const QString& name, const QStringList& captions,
-                              const QList<int>& widthsTwips);
+// A list of whole rows with the given column captions and widths in twips, placed like the
+// window builders' controls.
+QTreeWidget* AddAnalysisList(QWidget* parent, const QString& name, QRect twips, const QStringList& captions,
+                             const QList<int>& widthsTwips);
 // The risk of a row, when it is still in the profile.
 Risk* RiskOfItem(const AppContext& app, const QTreeWidgetItem* item);
 // A manager as the details panel shows one: "(not set)" for none or a name not in the staff file.

@@ -1,7 +1,7 @@
 #include "frmProfileHealth.h"
 
-#include "AnalysisLists.h"
 #include "analysis/ProfileHealth.h"
+#include "AnalysisLists.h"
 #include "model/RiskEvaluation.h"
 #include "state/AppContext.h"
 #include "util/Twips.h"
@@ -14,30 +14,21 @@
 namespace qrv {
 
 frmProfileHealth::frmProfileHealth(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags), app_(app), selectRisk_(std::move(selectRisk))
+    : QDialog(parent), app_(app), selectRisk_(std::move(selectRisk))
 {
-    setObjectName(QStringLiteral("frmProfileHealth"));
-    setWindowTitle(QStringLiteral("Profile Health"));
-    setModal(true);
-    setFixedSize(Px(16200), Px(6900));
+    MakeFixedDialog(this, QStringLiteral("frmProfileHealth"), QStringLiteral("Profile Health"), 16200, 6900);
 
-    lblSummary_ = MakeLabel(this, QStringLiteral("lblSummary"), QString());
-    PlaceTwips(lblSummary_, 120, 120, 15960, 255);
-    lvFindings_ = MakeAnalysisList(this, QStringLiteral("lvFindings"),
-                                   {QStringLiteral("Level"), QStringLiteral("Kind"), QStringLiteral("Risk"),
-                                    QStringLiteral("Finding")},
-                                   {900, 1800, 5700, 7000});
-    PlaceTwips(lvFindings_, 120, 480, 15960, 5700);
+    lblSummary_ = AddLabel(this, QStringLiteral("lblSummary"), QString(), {120, 120, 15960, 255});
+    lvFindings_ = AddAnalysisList(
+        this, QStringLiteral("lvFindings"), {120, 480, 15960, 5700},
+        {QStringLiteral("Level"), QStringLiteral("Kind"), QStringLiteral("Risk"), QStringLiteral("Finding")},
+        {900, 1800, 5700, 7000});
     connect(lvFindings_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
 
-    cmdRefresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
-    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
-    PlaceTwips(cmdRefresh_, 12600, 6300, 1695, 420);
+    cmdRefresh_ = AddButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"), {12600, 6300, 1695, 420});
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
-    cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose_, 14385, 6300, 1695, 420);
+    cmdClose_ = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), {14385, 6300, 1695, 420});
     cmdClose_->setDefault(true);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
 

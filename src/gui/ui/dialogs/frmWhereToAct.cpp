@@ -1,7 +1,7 @@
 #include "frmWhereToAct.h"
 
-#include "AnalysisLists.h"
 #include "analysis/WhereToAct.h"
+#include "AnalysisLists.h"
 #include "model/RiskEvaluation.h"
 #include "state/AppContext.h"
 #include "util/NumberText.h"
@@ -27,36 +27,27 @@ QString Money(const QString& symbol, double amount)
 } // namespace
 
 frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags), app_(app), selectRisk_(std::move(selectRisk))
+    : QDialog(parent), app_(app), selectRisk_(std::move(selectRisk))
 {
-    setObjectName(QStringLiteral("frmWhereToAct"));
-    setWindowTitle(QStringLiteral("Where to Act"));
-    setModal(true);
-    setFixedSize(Px(16200), Px(6900));
+    MakeFixedDialog(this, QStringLiteral("frmWhereToAct"), QStringLiteral("Where to Act"), 16200, 6900);
 
-    lblSummary_ = MakeLabel(this, QStringLiteral("lblSummary"), QString());
-    PlaceTwips(lblSummary_, 120, 120, 15960, 255);
-    lvActions_ = MakeAnalysisList(
-        this, QStringLiteral("lvActions"),
+    lblSummary_ = AddLabel(this, QStringLiteral("lblSummary"), QString(), {120, 120, 15960, 255});
+    lvActions_ = AddAnalysisList(
+        this, QStringLiteral("lvActions"), {120, 480, 15960, 5700},
         {QStringLiteral("Rank"), QStringLiteral("Risk"), QStringLiteral("Points Removed"), QStringLiteral("Value"),
          QStringLiteral("Tolerable"), QStringLiteral("Primary Manager"), QStringLiteral("Due Date"),
          QStringLiteral("Overdue"), QStringLiteral("Left to Spend"), QStringLiteral("Points per 1,000 Left")},
         {780, 5250, 1470, 700, 930, 1700, 1100, 800, 1230, 1800});
-    PlaceTwips(lvActions_, 120, 480, 15960, 5700);
     lvActions_->setSortingEnabled(true);
-    connect(lvActions_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
+    connect(lvActions_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
 
-    chkBranches_ = new QCheckBox(QStringLiteral("Include &branches (treating a whole branch)"), this);
-    chkBranches_->setObjectName(QStringLiteral("chkBranches"));
-    PlaceTwips(chkBranches_, 120, 6345, 5000, 315);
+    chkBranches_ = AddCheckBox(this, QStringLiteral("chkBranches"),
+                               QStringLiteral("Include &branches (treating a whole branch)"), {120, 6345, 5000, 315});
     connect(chkBranches_, &QCheckBox::toggled, this, [this] { Refresh(); });
-    cmdRefresh_ = new QPushButton(QStringLiteral("&Refresh"), this);
-    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
-    PlaceTwips(cmdRefresh_, 12600, 6300, 1695, 420);
+    cmdRefresh_ = AddButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"), {12600, 6300, 1695, 420});
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
-    cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    PlaceTwips(cmdClose_, 14385, 6300, 1695, 420);
+    cmdClose_ = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), {14385, 6300, 1695, 420});
     cmdClose_->setDefault(true);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/FileStamp.h"
+
 #include <QObject>
 #include <QString>
 
@@ -64,6 +66,11 @@ private:
     AppContext& app_;
     int autosaveMinuteCount_ = 0;
     bool saving_ = false; // also while a failed save's message waits for the user
+    // The profile's file as this program last read or wrote it.
+    FileStamp fileStamp_;
+    // True when the profile's file was changed by another program since (not for a file the
+    // user has just chosen).
+    bool ChangedByAnotherProgram(const QString& path);
 };
 
 } // namespace qrv

@@ -224,7 +224,7 @@ void SubriskTabs::FillSubriskLists()
         const Risk& subrisk = *each.risk;
         const QString value = WholeNumber(each.value) + u'%';
         auto* row = new QTreeWidgetItem(QStringList{subrisk.Name, value, WholeNumber(each.contribution) + u'%',
-                                                    QString::number(subrisk.Weight), FlattenLines(subrisk.Nature)});
+                                                    QString::number(subrisk.Weight()), FlattenLines(subrisk.Nature)});
         row->setData(0, Qt::UserRole, subrisk.Key());
         row->setToolTip(0, subrisk.Name); // the designed column widths cut long texts short
         row->setToolTip(4, row->text(4));
@@ -267,14 +267,14 @@ void SubriskTabs::ShowSubriskCharts(const Risk& risk)
     // the remaining subrisks share one entry, valued as they count together in the parent.
     const size_t shown = values_.size() <= kChartEntries ? values_.size() : kChartEntries - 1;
     for (size_t i = 0; i < shown; ++i)
-        add(values_[i].risk->Name, values_[i].risk->Weight, values_[i].contribution, values_[i].value);
+        add(values_[i].risk->Name, values_[i].risk->Weight(), values_[i].contribution, values_[i].value);
     if (shown < values_.size()) {
         double weightSum = 0;
         double weightedSum = 0;
         double contributionSum = 0;
         for (size_t i = shown; i < values_.size(); ++i) {
-            weightSum += values_[i].risk->Weight;
-            weightedSum += values_[i].value * values_[i].risk->Weight;
+            weightSum += values_[i].risk->Weight();
+            weightedSum += values_[i].value * values_[i].risk->Weight();
             contributionSum += values_[i].contribution;
         }
         add(QStringLiteral("%1 other subrisks").arg(values_.size() - shown), weightSum, contributionSum,

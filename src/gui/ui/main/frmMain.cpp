@@ -8,6 +8,9 @@
 #include "state/AppContext.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmPassword.h"
 #include "util/Twips.h"
@@ -206,7 +209,8 @@ void frmMain::CreateMenus()
     connect(AddAction(mnuRisk_, "mnuRiskShowSubrisks", QStringLiteral("&Show Subrisks")), &QAction::triggered, this,
             &frmMain::ShowSubrisksOfSelected);
     AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report..."));
-    AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information..."));
+    connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
+            this, [this] { ShowSummaryWindow(app_, this); });
 
     QMenu* order = menuBar()->addMenu(QStringLiteral("&Order"));
     order->setObjectName(QStringLiteral("mnuOrder"));
@@ -220,9 +224,18 @@ void frmMain::CreateMenus()
     connect(AddAction(tools, "mnuToolsPassword", QStringLiteral("Set &Password..."),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, [this] { ShowPasswordDialog(app_, false); });
-    AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File..."));
+    connect(AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File...")), &QAction::triggered, this,
+            [this] { ShowStaffFile(app_, [this] { panel_->PopulateEmployeesDropdown(); }, this); });
     tools->addSeparator();
-    AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options..."));
+    connect(AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options...")), &QAction::triggered, this, [this] {
+        OptionsActions actions;
+        actions.FireResize = [this] { FireResize(); };
+        actions.RedisplaySelectedRisk = [this] {
+            if (app_.SelectedRisk)
+                SelectRiskNode(app_.SelectedRisk, true);
+        };
+        ShowOptionsDialog(app_, std::move(actions), this);
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
