@@ -4,6 +4,9 @@
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
+#include "report/CsvReport.h"
+#include "report/HtmlReport.h"
+#include "report/ReportSelection.h"
 #include "util/Clock.h"
 
 #include <QTemporaryDir>
@@ -85,6 +88,25 @@ void BM_RankActions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A report of every risk, selection included, written as the Report window writes it.
+void BM_HtmlReport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.html"));
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    HtmlReportOptions options;
+    options.Title = QStringLiteral("All risks");
+    options.CurrencySymbol = QStringLiteral("£");
+    options.GeneratedAt = QDateTime(kClock.Today(), kClock.Now());
+    for (auto _ : state) {
+        MarkRisksInScope(profile.RootRisk(), -1, 0);
+        if (!WriteHtmlReport(path, profile.RootRisk(), options).isEmpty())
+            state.SkipWithError("report failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Profile health: evaluation and every check, the file references' existence included.
 void BM_CheckProfileHealth(benchmark::State& state)
 {
@@ -97,12 +119,28 @@ void BM_CheckProfileHealth(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_CsvReport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.csv"));
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state) {
+        MarkRisksByCriteria(profile.RootRisk(), -1, 0, QString(), QString(), 0, 0, QString(), kClock.Today());
+        if (!WriteCsvReport(path, profile.RootRisk(), AllPropertyFlags(true)).isEmpty())
+            state.SkipWithError("report failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateWholeTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopRiskValueOnDemand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

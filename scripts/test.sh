@@ -3,7 +3,7 @@
 # headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh locales
+./scripts/install-deps.sh locales poppler-utils
 # The number tests need one locale with a decimal comma.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
     sudo_cmd=""

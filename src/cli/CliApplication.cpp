@@ -7,12 +7,21 @@
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
+#include "app/AppSettings.h"
+#include "report/CsvReport.h"
+#include "report/HtmlReport.h"
+#include "report/ReportFiles.h"
+#include "report/ReportSelection.h"
+#include "util/NumberText.h"
 #include "util/Clock.h"
 #include "util/Dates.h"
 #include "util/Files.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
+
+#include <cmath>
 
 #include <new>
 #include <optional>
@@ -33,6 +42,12 @@ const QString kUsage = QStringLiteral(
     "      Write the branch at PATH with the chosen properties, without staff and managers.\n"
     "  import PROFILE --into PATH --from FILE -o OUT [--time T --today D]\n"
     "      Replace the subrisks of the risk at PATH with those of FILE; save the profile as OUT.\n"
+    "  report PROFILE --format html|csv [--risk PATH] [--depth all|this|immediate|N]\n"
+    "         [--exclude LIST] [--manager1 NAME] [--manager2 NAME] [--compare N] [--percent P]\n"
+    "         [--date D] [--title T] -o OUT [--time T --today D]\n"
+    "      Write a report on the risk at PATH as the Report window does. N: 1..20 levels;\n"
+    "      --compare: 0 no check, 1 overdue, 2 within tolerance, 3 above tolerance, 4 active and\n"
+    "      due on or before --date, 5 >, 6 >=, 7 <, 8 <= --percent (default 50).\n"
     "  rank PROFILE [--risk PATH] [--top N] [--branches] [--json] [--today D]\n"
     "      Rank the risks by how many points treating each would take off the top risk's value.\n"
     "  check PROFILE [--json] [--today D]\n"
@@ -260,7 +275,102 @@ int Export(const Options& options, const QString& appPath, Profile& profile)
     const PropertyFlags flags = ParseExcludeList(options.Value(QStringLiteral("--exclude")).value_or(QString()));
     LoadProfile(profile, ProfileArgument(options), appPath);
     const Risk& risk = SelectRisk(profile, options.Value(QStringLiteral("--risk")));
+    if (IsSameFile(out, profile.CurrentProfileFile))
+        throw Failure{OpenProfileFileMessage(AbsolutePath(out))};
     const QString error = WriteProfileFile(AbsolutePath(out), profile, risk, false, flags, clock, nullptr);
+    if (!error.isEmpty())
+        throw Failure{error};
+    return 0;
+}
+
+int ParseDepth(const QString& text)
+{
+    if (text == u"all")
+        return -1;
+    if (text == u"this")
+        return 0;
+    if (text == u"immediate")
+        return 1;
+    bool ok = false;
+    const int levels = text.toInt(&ok);
+    if (!ok || levels < 1 || levels > 20)
+        throw UsageError{QStringLiteral("--depth needs all, this, immediate or a number of levels from 1 to 20")};
+    return levels;
+}
+
+// The Report window's checks, in its order, with its messages.
+ReportCriteria ReadCriteria(const Options& options, const QString& todayText)
+{
+    ReportCriteria criteria;
+    criteria.Depth = ParseDepth(options.Value(QStringLiteral("--depth")).value_or(QStringLiteral("all")));
+    const auto manager1 = options.Value(QStringLiteral("--manager1"));
+    const auto manager2 = options.Value(QStringLiteral("--manager2"));
+    const auto compare = options.Value(QStringLiteral("--compare"));
+    criteria.ByCriteria = manager1 || manager2 || compare;
+    if (!criteria.ByCriteria)
+        return criteria;
+    // "This risk only" hides the selection criteria in the window.
+    if (criteria.Depth == 0)
+        throw UsageError{QStringLiteral("--depth this takes no --manager1, --manager2 or --compare")};
+    criteria.Manager1 = manager1.value_or(QString());
+    criteria.Manager2 = manager2.value_or(QString());
+    if (compare) {
+        bool ok = false;
+        criteria.Comparison = compare->toInt(&ok);
+        if (!ok || criteria.Comparison < 0 || criteria.Comparison >= ComparisonCount)
+            throw UsageError{QStringLiteral("--compare needs a number from 0 to 8")};
+    }
+    if (criteria.Comparison == CompareActiveDueBy) {
+        criteria.ComparisonDate = options.Value(QStringLiteral("--date")).value_or(todayText);
+        QDate date;
+        if (criteria.ComparisonDate.isEmpty())
+            throw Failure{QStringLiteral("Please enter a comparison date")};
+        if (!ParseDate(criteria.ComparisonDate, date))
+            throw Failure{QStringLiteral("The comparison date is invalid")};
+    } else if (criteria.Comparison >= CompareGreater) {
+        const QString text = options.Value(QStringLiteral("--percent")).value_or(QStringLiteral("50"));
+        bool ok = false;
+        const double percent = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(percent) || std::floor(percent) < -32768 || std::floor(percent) > 32767)
+            throw Failure{QStringLiteral("Please enter a number for the risk comparison")};
+        criteria.Percent = int(std::floor(percent));
+    }
+    return criteria;
+}
+
+int Report(const Options& options, const QString& appPath, Profile& profile)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    const QString format = options.Required(QStringLiteral("--format"));
+    if (format != u"html" && format != u"csv")
+        throw UsageError{QStringLiteral("--format needs html or csv")};
+    const PropertyFlags flags = ParseExcludeList(options.Value(QStringLiteral("--exclude")).value_or(QString()));
+    // Only the clock and the depth are usage errors; the window's own checks come after loading.
+    ParseDepth(options.Value(QStringLiteral("--depth")).value_or(QStringLiteral("all")));
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    Risk& risk = SelectRisk(profile, options.Value(QStringLiteral("--risk")));
+    const ReportCriteria criteria = ReadCriteria(options, FormatDate(clock.Today()));
+    const QString path = AbsolutePath(out);
+    if (IsSameFile(path, profile.CurrentProfileFile))
+        throw Failure{OpenProfileFileMessage(path)};
+    MarkReportRisks(risk, criteria, clock.Today());
+    QString error;
+    if (format == u"csv") {
+        error = WriteCsvReport(path, risk, flags);
+    } else {
+        AppSettings settings;
+        LoadSettingsFile(settings, SettingsFilePath());
+        HtmlReportOptions report;
+        report.Title = options.Value(QStringLiteral("--title")).value_or(QStringLiteral("Risk '") + risk.FullName() +
+                                                                          u'\'');
+        report.Criteria = criteria;
+        report.Flags = flags;
+        report.CurrencySymbol = settings.CurrencySymbol;
+        report.DecimalPoint = QLocale().decimalPoint();
+        report.GeneratedAt = QDateTime(clock.Today(), clock.Now());
+        error = WriteHtmlReport(path, risk, report);
+    }
     if (!error.isEmpty())
         throw Failure{error};
     return 0;
@@ -367,6 +477,17 @@ int RunCli(const QStringList& arguments, const QString& appPath, Profile& profil
         }
         if (command == u"check")
             return Check(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
+        if (command == u"report") {
+            return Report(Options(rest,
+                                  clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--format"),
+                                                             QStringLiteral("--risk"), QStringLiteral("--depth"),
+                                                             QStringLiteral("--exclude"), QStringLiteral("--manager1"),
+                                                             QStringLiteral("--manager2"), QStringLiteral("--compare"),
+                                                             QStringLiteral("--percent"), QStringLiteral("--date"),
+                                                             QStringLiteral("--title")},
+                                  {}),
+                          appPath, profile);
+        }
         throw UsageError{command.isEmpty() ? QStringLiteral("no command given")
                                            : QStringLiteral("unknown command %1").arg(command)};
     } catch (const UsageError& error) {

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
 #include "SketchedProfile.h"
 #include "ui/dialogs/frmProfileHealth.h"
 #include "ui/dialogs/frmWhereToAct.h"
@@ -55,6 +56,7 @@ private slots:
     void whereToActRanksSortsAndSelects();
     void whereToActRefreshFollowsChanges();
     void profileHealthListsAndSelects();
+    void toolsMenuOpensBothWindows();
 
 private:
     void Build(MainWindowFixture& fixture, const char* sketch)
@@ -152,6 +154,41 @@ void TestAnalysisWindows::profileHealthListsAndSelects()
     dialog.findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
     QCOMPARE(list->topLevelItemCount(), 0);
     QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("lblSummary"))->text().startsWith(QStringLiteral("No findings")));
+}
+
+void TestAnalysisWindows::toolsMenuOpensBothWindows()
+{
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    QCOMPARE(fixture.Action("mnuToolsWhereToAct")->text(), QStringLiteral("Where to &Act..."));
+    QCOMPARE(fixture.Action("mnuToolsProfileHealth")->text(), QStringLiteral("Profile &Health..."));
+
+    // Each window is modal and selects a double-clicked row's risk in the tree while it stays open.
+    bool acted = false;
+    WhenModal<frmWhereToAct>([&](frmWhereToAct* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvActions"));
+        DoubleClickRow(list, 0);
+        QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
+        acted = true;
+        window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    fixture.Action("mnuToolsWhereToAct")->trigger();
+    QVERIFY(acted);
+    QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
+
+    acted = false;
+    WhenModal<frmProfileHealth>([&](frmProfileHealth* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvFindings"));
+        // B1 is overdue and its manager is not in the staff file.
+        QCOMPARE(Column(list, 1), Texts("overdue", "unknown-manager"));
+        DoubleClickRow(list, 1);
+        QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("B1")));
+        acted = true;
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    fixture.Action("mnuToolsProfileHealth")->trigger();
+    QVERIFY(acted);
+    QCOMPARE(fixture.window->Model().RiskAt(fixture.window->Tree()->currentIndex()), fixture.Find(QStringLiteral("B1")));
 }
 
 QTEST_MAIN(TestAnalysisWindows)

@@ -292,8 +292,8 @@ void TestOptionsAndSummary::printWritesThePageAndCloses()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed: the page's text is not checked");
+    // The test command installs it: without it the page's text would go unchecked.
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is not installed");
     QProcess extract;
     extract.start(pdftotext, {pdf, QStringLiteral("-")});
     QVERIFY(extract.waitForFinished());

@@ -21,6 +21,15 @@
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
 #include "util/PrintWindow.h"
+#include "report/HtmlReport.h"
+#include "report/ReportSelection.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmImport.h"
+#include "ui/dialogs/frmReport.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTextBrowser>
 
 #include <QDir>
 #include <QFontInfo>
@@ -55,6 +64,7 @@ private slots:
     void sampleProfile();
     void analysisWindows();
     void riskAndStaffDialogs();
+    void reportAndBranchWindows();
 };
 
 void TestScreenshots::initTestCase()
@@ -319,6 +329,60 @@ void TestScreenshots::riskAndStaffDialogs()
         // The printed page, as a PDF file beside the pictures.
         QVERIFY(PrintWidgetToPdf(summary, kFolder + QStringLiteral("/frmProperties-printed.pdf")).isEmpty());
     }
+}
+
+void TestScreenshots::reportAndBranchWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    app.paths.AppPath = app.paths.DataPath = QStringLiteral("/opt/quorvane");
+    app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    fixture.window->SelectRiskNode(fixture.Find(QStringLiteral("A")), true);
+
+    frmReport report(app);
+    report.Initialise();
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    Save(&report, QStringLiteral("report"));
+    report.findChild<QRadioButton*>(QStringLiteral("optCriteria(1)"))->click();
+    auto* comparison = report.findChild<QComboBox*>(QStringLiteral("cboComparison"));
+    comparison->setCurrentIndex(6);
+    emit comparison->activated(6);
+    report.findChild<QComboBox*>(QStringLiteral("cboManager(1)"))->setCurrentIndex(1);
+    Save(&report, QStringLiteral("report-criteria"));
+    comparison->setCurrentIndex(4);
+    emit comparison->activated(4);
+    Save(&report, QStringLiteral("report-due-date"));
+
+    app.RecentImportList = {QStringLiteral("/home/jo/Profiles/Suppliers branch.qrv"),
+                            QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv")};
+    frmImport import(app, QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv"));
+    import.Initialise();
+    import.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&import));
+    Save(&import, QStringLiteral("import"));
+
+    frmExport exportWindow(app, QStringLiteral("/opt/quorvane/Risk Profiles/export.qrv"));
+    exportWindow.Initialise();
+    exportWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&exportWindow));
+    Save(&exportWindow, QStringLiteral("export"));
+
+    // The page as Qt's own HTML viewer draws it (the browser test saves Chromium's picture). Qt
+    // does not know the semicolon-less "&nbsp " that browsers read as a blank.
+    MarkRisksInScope(app.profile.RootRisk(), -1, 0);
+    HtmlReportOptions options;
+    options.Title = QStringLiteral("Risk 'Entity Risks'");
+    options.CurrencySymbol = QStringLiteral("£");
+    options.GeneratedAt = QDateTime(app.clock.Today(), QTime(9, 30, 0));
+    QTextBrowser page;
+    page.setHtml(MakeHtmlReport(app.profile.RootRisk(), QStringLiteral("/opt/quorvane/Reports/19990601.html"), options)
+                     .replace(QStringLiteral("&nbsp "), QStringLiteral("&nbsp; ")));
+    page.resize(1000, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    Save(&page, QStringLiteral("report-page"));
 }
 
 QTEST_MAIN(TestScreenshots)

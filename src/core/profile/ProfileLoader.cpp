@@ -113,6 +113,9 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
             return NoRiskProfileMessage(path);
 
         if (isImport) {
+            // Without a risk block there is nothing to import: the target keeps its subrisks.
+            if (!parsed.ParsedRisk)
+                return NoRiskProfileMessage(path);
             ReplaceSubrisks(*importTarget, parsed, env.Log);
             profile.SetModified();
         } else {

@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 
@@ -133,6 +135,42 @@ QByteArray EncodeText(const QString& text)
     if (anyHigh && IsValidUtf8(bytes.constData(), bytes.size()))
         return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     return bytes;
+}
+
+bool AppendAsWindows1252(QByteArray& out, QStringView text, bool& anyHigh)
+{
+    const qsizetype start = out.size();
+    const qsizetype size = text.size();
+    out.resize(start + size);
+    char* bytes = out.data() + start;
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.data());
+    qsizetype i = 0;
+    // Most of a report is plain ASCII: blocks of it are copied in one go.
+    constexpr qsizetype kBlock = 16;
+    while (i < size) {
+        if (i + kBlock <= size) {
+            char16_t all = 0;
+            for (qsizetype k = 0; k < kBlock; ++k)
+                all |= in[i + k];
+            if (all < 0x80) {
+                for (qsizetype k = 0; k < kBlock; ++k)
+                    bytes[i + k] = char(in[i + k]);
+                i += kBlock;
+                continue;
+            }
+        }
+        const qsizetype end = std::min(size, i + kBlock);
+        for (; i < end; ++i) {
+            const int b = in[i] < 0x80 ? int(in[i]) : UnicodeToWindows1252(in[i]);
+            if (b < 0) {
+                out.truncate(start);
+                return false;
+            }
+            bytes[i] = char(b);
+            anyHigh = anyHigh || b >= 0x80;
+        }
+    }
+    return true;
 }
 
 } // namespace qrv

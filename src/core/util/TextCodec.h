@@ -21,5 +21,8 @@ DetectedEncoding DetectEncoding(QByteArrayView bytes);
 QString DecodeBytes(const char* data, qsizetype size, TextEncoding encoding);
 QString DecodeText(const QByteArray& bytes);
 QByteArray EncodeText(const QString& text);
+// A piece of a text written in pieces: appends it as Windows-1252 and notes whether any byte is
+// above 0x7F; false (nothing appended) when a character has no Windows-1252 form.
+bool AppendAsWindows1252(QByteArray& out, QStringView text, bool& anyHigh);
 
 } // namespace qrv

@@ -52,6 +52,21 @@ QStringList FileDialogFilters(const QString& filter)
     return filters;
 }
 
+QString DefaultSuffixOfFilter(const QString& qtFilter)
+{
+    const qsizetype open = qtFilter.lastIndexOf(u'(');
+    const qsizetype close = qtFilter.lastIndexOf(u')');
+    if (open < 0 || close < open)
+        return {};
+    const QString first = qtFilter.mid(open + 1, close - open - 1).section(u' ', 0, 0, QString::SectionSkipEmpty);
+    if (!first.startsWith(QStringLiteral("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'['))
+        return {};
+    return suffix;
+}
+
 void DesktopPrompts::ShowMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, kTitle, Displayed(text), QMessageBox::Ok, DialogParent());
@@ -81,16 +96,16 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     const QStringList filters = FileDialogFilters(filter);
-    if (save) {
-        // The ending of the first pattern offered: "qrv" for profiles, "pdf" for a printed page.
-        const QString first = filter.section(u'|', 1, 1).section(u';', 0, 0);
-        dialog.setDefaultSuffix(first.startsWith(QStringLiteral("*.")) && first.lastIndexOf(u'*') == 0
-                                    ? first.mid(2)
-                                    : QStringLiteral("qrv"));
-    }
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
+    if (save) {
+        // A name typed without an extension gets the one of the chosen type, none for "All Files".
+        dialog.setDefaultSuffix(DefaultSuffixOfFilter(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
+            dialog.setDefaultSuffix(DefaultSuffixOfFilter(chosen));
+        });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

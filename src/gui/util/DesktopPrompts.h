@@ -23,5 +23,8 @@ public:
 
 // "Risk Profiles (*.qrv)|*.qrv" as the name filters of a Qt file dialog.
 QStringList FileDialogFilters(const QString& filter);
+// The extension a save dialog adds to a name typed without one: the first pattern's of the chosen
+// filter ("HTML (*.html)" gives "html"), none for a pattern such as "*" or "*.*".
+QString DefaultSuffixOfFilter(const QString& qtFilter);
 
 } // namespace qrv

@@ -80,4 +80,11 @@ void frmProfileHealth::SelectRiskOfItem(QTreeWidgetItem* item)
         selectRisk_(risk);
 }
 
+void ShowProfileHealth(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
+{
+    frmProfileHealth window(app, std::move(selectRisk), parent);
+    PositionForm(&window, 5);
+    window.exec();
+}
+
 } // namespace qrv

@@ -34,4 +34,7 @@ private:
     QPushButton* cmdClose_ = nullptr;
 };
 
+// Tools > Profile Health: the window, centred and modal; `selectRisk` selects a chosen risk in the tree.
+void ShowProfileHealth(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent);
+
 } // namespace qrv

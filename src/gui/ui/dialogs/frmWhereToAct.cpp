@@ -114,4 +114,11 @@ void frmWhereToAct::SelectRiskOfItem(QTreeWidgetItem* item)
         selectRisk_(risk);
 }
 
+void ShowWhereToAct(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
+{
+    frmWhereToAct window(app, std::move(selectRisk), parent);
+    PositionForm(&window, 5);
+    window.exec();
+}
+
 } // namespace qrv

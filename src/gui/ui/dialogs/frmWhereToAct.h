@@ -37,4 +37,7 @@ private:
     QPushButton* cmdClose_ = nullptr;
 };
 
+// Tools > Where to Act: the window, centred and modal; `selectRisk` selects a chosen risk in the tree.
+void ShowWhereToAct(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent);
+
 } // namespace qrv

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "BranchCommands.h"
+
 #include "HierarchyCommands.h"
 #include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"
@@ -13,6 +15,8 @@
 #include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmPassword.h"
+#include "ui/dialogs/frmProfileHealth.h"
+#include "ui/dialogs/frmWhereToAct.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
@@ -203,12 +207,15 @@ void frmMain::CreateMenus()
     connect(AddAction(mnuRisk_, "mnuRiskDelete", QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_D)),
             &QAction::triggered, this, [commands] { commands->DeleteSelectedRisk(false); });
     mnuRisk_->addSeparator();
-    AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile..."));
-    AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile..."));
+    connect(AddAction(mnuRisk_, "mnuRiskImport", QStringLiteral("&Import Risk Profile...")), &QAction::triggered,
+            this, [this] { ShowImportDialog(*this); });
+    connect(AddAction(mnuRisk_, "mnuRiskExport", QStringLiteral("E&xport Risk Profile...")), &QAction::triggered,
+            this, [this] { ShowExportDialog(*this); });
     mnuRisk_->addSeparator();
     connect(AddAction(mnuRisk_, "mnuRiskShowSubrisks", QStringLiteral("&Show Subrisks")), &QAction::triggered, this,
             &frmMain::ShowSubrisksOfSelected);
-    AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report..."));
+    connect(AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report...")), &QAction::triggered, this,
+            [this] { ShowReportDialog(*this); });
     connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
             this, [this] { ShowSummaryWindow(app_, this); });
 
@@ -226,6 +233,12 @@ void frmMain::CreateMenus()
             &QAction::triggered, this, [this] { ShowPasswordDialog(app_, false); });
     connect(AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File...")), &QAction::triggered, this,
             [this] { ShowStaffFile(app_, [this] { panel_->PopulateEmployeesDropdown(); }, this); });
+    tools->addSeparator();
+    const auto selectRisk = [this](Risk* risk) { SelectRiskNode(risk, true); };
+    connect(AddAction(tools, "mnuToolsWhereToAct", QStringLiteral("Where to &Act...")), &QAction::triggered, this,
+            [this, selectRisk] { ShowWhereToAct(app_, selectRisk, this); });
+    connect(AddAction(tools, "mnuToolsProfileHealth", QStringLiteral("Profile &Health...")), &QAction::triggered,
+            this, [this, selectRisk] { ShowProfileHealth(app_, selectRisk, this); });
     tools->addSeparator();
     connect(AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options...")), &QAction::triggered, this, [this] {
         OptionsActions actions;

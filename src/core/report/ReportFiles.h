@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace qrv {
+
+// NumberToText, quicker for whole amounts (the usual case in a report).
+QString ReportNumber(double value);
+
+// The Reports folder's file named after the date: [folder]/yyyymmdd.html.
+QString DefaultReportPath(const QString& reportsFolder, QDate today);
+
+// True when both paths name the same file (after resolving links, or as clean absolute paths
+// when a file does not exist yet).
+bool IsSameFile(const QString& path, const QString& otherPath);
+
+// Export and reports never replace the open profile's own file.
+QString OpenProfileFileMessage(const QString& path);
+
+// Receives a report's text piece by piece; no piece splits a character.
+using TextSink = std::function<void(QStringView)>;
+using TextProducer = std::function<void(const TextSink&)>;
+
+// The whole text of a producer.
+QString CollectText(const TextProducer& produce);
+
+// Writes the produced text atomically in the program's encoding (as EncodeText), so a failure
+// keeps any older file of that name. The text is encoded piece by piece and never held whole.
+// Returns the empty text or "Error n:" + line break + the description.
+// `expectedBytes` is room reserved up front (pages never written cost nothing).
+QString WriteReportFile(const QString& path, const TextProducer& produce, qsizetype expectedBytes = 0);
+
+} // namespace qrv
