@@ -1,5 +1,7 @@
 #include "GeneratedProfile.h"
 #include "JsonText.h"
+#include "analysis/ProfileHealth.h"
+#include "analysis/WhereToAct.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
@@ -117,6 +119,21 @@ void BM_TopRiskValueOnDemand(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Where to act: evaluation, points removed of every risk, ranking of leaves and branches.
+void BM_RankActions(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    ActionOptions options;
+    options.branches = true;
+    options.today = kClock.Today();
+    for (auto _ : state) {
+        const RiskEvaluation evaluation(profile.RootRisk());
+        benchmark::DoNotOptimize(RankActions(evaluation, options).size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // A report of every risk, selection included, written as the Report window writes it.
 void BM_HtmlReport(benchmark::State& state)
 {
@@ -132,6 +149,18 @@ void BM_HtmlReport(benchmark::State& state)
         MarkRisksInScope(profile.RootRisk(), -1, 0);
         if (!WriteHtmlReport(path, profile.RootRisk(), options).isEmpty())
             state.SkipWithError("report failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Profile health: evaluation and every check, the file references' existence included.
+void BM_CheckProfileHealth(benchmark::State& state)
+{
+    Profile profile;
+    FillGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state) {
+        const RiskEvaluation evaluation(profile.RootRisk());
+        benchmark::DoNotOptimize(CheckProfileHealth(profile, evaluation, kClock.Today()).size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -152,6 +181,8 @@ void BM_CsvReport(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLongText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "CliApplication.h"
 
+#include "AnalysisText.h"
 #include "JsonText.h"
 #include "MasterPassword.h"
 #include "model/Profile.h"
@@ -48,6 +49,10 @@ const QString kUsage = QStringLiteral(
     "      Write a report on the risk at PATH as the Report window does. N: 1..20 levels;\n"
     "      --compare: 0 no check, 1 overdue, 2 within tolerance, 3 above tolerance, 4 active and\n"
     "      due on or before --date, 5 >, 6 >=, 7 <, 8 <= --percent (default 50).\n"
+    "  rank PROFILE [--risk PATH] [--top N] [--branches] [--json] [--today D]\n"
+    "      Rank the risks by how many points treating each would take off the top risk's value.\n"
+    "  check PROFILE [--json] [--today D]\n"
+    "      List what is inconsistent or forgotten in a profile; exit 3 when anything is found.\n"
     "  set-master-password\n"
     "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
     "      the settings file; from standard input, one line each, when it is not a terminal.\n"
@@ -441,6 +446,40 @@ int Import(const Options& options, const QString& appPath, Profile& profile)
     return 0;
 }
 
+int Rank(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+{
+    const FixedClock clock = MakeClock(options);
+    std::optional<qsizetype> top;
+    if (const auto text = options.Value(QStringLiteral("--top"))) {
+        bool ok = false;
+        top = text->toLongLong(&ok);
+        if (!ok || *top < 1)
+            throw UsageError{QStringLiteral("--top needs a whole number above 0")};
+    }
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    ActionOptions actionOptions;
+    actionOptions.within = &SelectRisk(profile, options.Value(QStringLiteral("--risk")));
+    actionOptions.branches = options.Flag(QStringLiteral("--branches"));
+    actionOptions.today = clock.Today();
+    const RiskEvaluation evaluation(profile.RootRisk());
+    std::vector<ActionRow> rows = RankActions(evaluation, actionOptions);
+    if (top && qsizetype(rows.size()) > *top)
+        rows.resize(size_t(*top));
+    Print(out, options.Flag(QStringLiteral("--json")) ? RankJson(rows) : RankTable(rows));
+    return 0;
+}
+
+// Exit 3 when anything is found, so a script can guard a shared profile.
+int Check(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+{
+    const FixedClock clock = MakeClock(options);
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    const RiskEvaluation evaluation(profile.RootRisk());
+    const std::vector<Finding> findings = CheckProfileHealth(profile, evaluation, clock.Today());
+    Print(out, options.Flag(QStringLiteral("--json")) ? FindingsJson(findings) : FindingsText(findings));
+    return findings.empty() ? 0 : 3;
+}
+
 } // namespace
 
 namespace {
@@ -482,6 +521,13 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
                                   {}),
                           appPath, profile);
         }
+        if (command == u"rank") {
+            return Rank(Options(rest, {QStringLiteral("--today"), QStringLiteral("--risk"), QStringLiteral("--top")},
+                                {QStringLiteral("--branches"), QStringLiteral("--json")}),
+                        appPath, profile, out);
+        }
+        if (command == u"check")
+            return Check(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
         if (command == u"report") {
             return Report(Options(rest,
                                   clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--format"),

@@ -10,6 +10,8 @@
 #include "ui/dialogs/frmEditText.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/dialogs/frmPassword.h"
+#include "ui/dialogs/frmProfileHealth.h"
+#include "ui/dialogs/frmWhereToAct.h"
 #include "ui/dialogs/frmStartup.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmExit.h"
@@ -60,6 +62,7 @@ private slots:
     void infoWindows();
     void startUpWindows();
     void sampleProfile();
+    void analysisWindows();
     void riskAndStaffDialogs();
     void reportAndBranchWindows();
 };
@@ -229,6 +232,30 @@ void TestScreenshots::sampleProfile()
     window.SelectRiskNode(branch, true);
     fixture.Child<QTabWidget>(QStringLiteral("tabSubrisks"))->setCurrentIndex(2);
     Save(&window, QStringLiteral("main-window-sample"));
+}
+
+void TestScreenshots::analysisWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build(false);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
+    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    frmMain& window = *fixture.window;
+    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    auto select = [&window](Risk* risk) { window.SelectRiskNode(risk, true); };
+
+    frmWhereToAct whereToAct(*fixture.app, select, &window);
+    whereToAct.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whereToAct));
+    Save(&whereToAct, QStringLiteral("where-to-act"));
+
+    frmProfileHealth health(*fixture.app, select, &window);
+    health.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&health));
+    Save(&health, QStringLiteral("profile-health"));
 }
 
 void TestScreenshots::riskAndStaffDialogs()

@@ -15,6 +15,8 @@
 #include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmPassword.h"
+#include "ui/dialogs/frmProfileHealth.h"
+#include "ui/dialogs/frmWhereToAct.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
@@ -231,6 +233,12 @@ void frmMain::CreateMenus()
             &QAction::triggered, this, [this] { ShowPasswordDialog(app_, false); });
     connect(AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File...")), &QAction::triggered, this,
             [this] { ShowStaffFile(app_, [this] { panel_->PopulateEmployeesDropdown(); }, this); });
+    tools->addSeparator();
+    const auto selectRisk = [this](Risk* risk) { SelectRiskNode(risk, true); };
+    connect(AddAction(tools, "mnuToolsWhereToAct", QStringLiteral("Where to &Act...")), &QAction::triggered, this,
+            [this, selectRisk] { ShowWhereToAct(app_, selectRisk, this); });
+    connect(AddAction(tools, "mnuToolsProfileHealth", QStringLiteral("Profile &Health...")), &QAction::triggered,
+            this, [this, selectRisk] { ShowProfileHealth(app_, selectRisk, this); });
     tools->addSeparator();
     connect(AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options...")), &QAction::triggered, this, [this] {
         OptionsActions actions;

@@ -1,0 +1,59 @@
+#include "AnalysisLists.h"
+
+#include "state/AppContext.h"
+#include "util/Twips.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace qrv {
+
+bool AnalysisItem::operator<(const QTreeWidgetItem& other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant mine = data(column, SortRole);
+    const QVariant theirs = other.data(column, SortRole);
+    if (mine.isValid() && theirs.isValid()) {
+        if (mine.toDouble() != theirs.toDouble())
+            return mine.toDouble() < theirs.toDouble();
+    } else {
+        const int order = text(column).compare(other.text(column), Qt::CaseInsensitive);
+        if (order != 0)
+            return order < 0;
+    }
+    // Equal values keep the order the rows were filled in (column 0 holds it).
+    return data(0, SortRole).toDouble() < other.data(0, SortRole).toDouble();
+}
+
+QTreeWidget* AddAnalysisList(QWidget* parent, const QString& name, QRect twips, const QStringList& captions,
+                             const QList<int>& widthsTwips)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    PlaceTwips(list, twips.x(), twips.y(), twips.width(), twips.height());
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHeaderLabels(captions);
+    list->header()->setStretchLastSection(true);
+    for (int i = 0; i < widthsTwips.size(); ++i)
+        list->setColumnWidth(i, Px(widthsTwips[i]));
+    return list;
+}
+
+Risk* RiskOfItem(const AppContext& app, const QTreeWidgetItem* item)
+{
+    if (!item)
+        return nullptr;
+    return app.profile.GetRiskByKey(item->data(0, RiskKeyRole).toString());
+}
+
+QString ManagerShown(const AppContext& app, const QString& name)
+{
+    if (name.isEmpty() || !app.profile.FindEmployeeByName(name))
+        return QStringLiteral("(not set)");
+    return app.profile.FindEmployeeByName(name)->Name;
+}
+
+} // namespace qrv

@@ -1,0 +1,195 @@
+#include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "SketchedProfile.h"
+#include "ui/dialogs/frmProfileHealth.h"
+#include "ui/dialogs/frmWhereToAct.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace qrv;
+
+namespace {
+
+// The ranks of this profile are worked out in the core's tests: A 29 points, B1 and B2 23 each
+// (in display order), the branch B 46.
+const char* const kFloors = "staff: Ann\n"
+                            "Top 1 1 m1=Ann\n"
+                            " A 29 1 tol=20 m1=Ann due=01/07/1999 budget=500 actual=100\n"
+                            " B 71 1 m1=Ann\n"
+                            "  B1 1 1 tol=50 m1=Zed due=31/05/1999\n"
+                            "  B2 1 1 m1=Ann budget=1000\n"
+                            "  B3 1 0 m1=Ann";
+
+QStringList Column(const QTreeWidget* list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
+}
+
+void DoubleClickRow(QTreeWidget* list, int row)
+{
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    const QPoint point = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+}
+
+template <typename... Text>
+QStringList Texts(const Text&... texts)
+{
+    return QStringList{QString::fromUtf8(texts)...};
+}
+
+} // namespace
+
+class TestAnalysisWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void whereToActRanksSortsAndSelects();
+    void whereToActRefreshFollowsChanges();
+    void profileHealthListsAndSelects();
+    void toolsMenuOpensBothWindows();
+
+private:
+    void Build(MainWindowFixture& fixture, const char* sketch)
+    {
+        fixture.Build(false);
+        SketchProfile(fixture.app->profile, QString::fromUtf8(sketch));
+        fixture.window->ShowNewProfile();
+    }
+};
+
+void TestAnalysisWindows::whereToActRanksSortsAndSelects()
+{
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    frmMain& window = *fixture.window;
+    frmWhereToAct dialog(*fixture.app, [&window](Risk* risk) { window.SelectRiskNode(risk, true); }, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lvActions"));
+    QVERIFY(list);
+    QCOMPARE(Column(list, 1), Texts("Top \\ A", "Top \\ B \\ B1", "Top \\ B \\ B2"));
+    QCOMPARE(Column(list, 2), Texts("29", "23", "23"));
+    // The secondary figures of the first row: value, tolerable, manager, due date, left to spend,
+    // points per 1,000 left. B1's manager is not in the staff file.
+    const QTreeWidgetItem* a = list->topLevelItem(0);
+    QCOMPARE(Texts("100%", "20%", "Ann", "01/07/1999", "", "£400", "72.50"),
+             (QStringList{a->text(3), a->text(4), a->text(5), a->text(6), a->text(7), a->text(8), a->text(9)}));
+    QCOMPARE(list->topLevelItem(1)->text(5), QStringLiteral("(not set)"));
+    QCOMPARE(list->topLevelItem(1)->text(7), QStringLiteral("Yes"));
+
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkBranches"))->click();
+    QCOMPARE(Column(list, 1), Texts("Top \\ B", "Top \\ A", "Top \\ B \\ B1", "Top \\ B \\ B2"));
+    QCOMPARE(Column(list, 0), Texts("1", "2", "3", "4"));
+
+    // Points per 1,000 left, as numbers, highest first; no amount left sorts last.
+    list->sortByColumn(9, Qt::DescendingOrder);
+    QCOMPARE(Column(list, 9), Texts("72.50", "46.00", "23.00", ""));
+    // Equal points removed keep display order whichever way the column sorts.
+    list->sortByColumn(2, Qt::AscendingOrder);
+    QCOMPARE(Column(list, 1), Texts("Top \\ B \\ B1", "Top \\ B \\ B2", "Top \\ A", "Top \\ B"));
+
+    DoubleClickRow(list, 1);
+    QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("B2")));
+    QCOMPARE(window.Model().RiskAt(window.Tree()->currentIndex()), fixture.Find(QStringLiteral("B2")));
+    QVERIFY(dialog.isVisible());
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestAnalysisWindows::whereToActRefreshFollowsChanges()
+{
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    frmWhereToAct dialog(*fixture.app, [](Risk*) {}, fixture.window.get());
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lvActions"));
+    auto* summary = dialog.findChild<QLabel*>(QStringLiteral("lblSummary"));
+    QVERIFY(summary->text().startsWith(QStringLiteral("Top is at 75%. 3 leaves")));
+    // Eliminating A: B1 and B2 now take Top from 46 to 23 (floor(2343 / 100)).
+    fixture.Find(QStringLiteral("A"))->SetIs100PerCentRisk(false);
+    QCOMPARE(Column(list, 2), Texts("29", "23", "23"));
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
+    QCOMPARE(Column(list, 1), Texts("Top \\ B \\ B1", "Top \\ B \\ B2"));
+    QCOMPARE(Column(list, 2), Texts("23", "23"));
+    QVERIFY(summary->text().startsWith(QStringLiteral("Top is at 46%. 2 leaves")));
+}
+
+void TestAnalysisWindows::profileHealthListsAndSelects()
+{
+    MainWindowFixture fixture;
+    Build(fixture, "staff: Ann\nTop 1 1 m1=Ann\n A 1 1 tol=10 due=01/01/1999 m1=Zed\n B 0 0\n  B1 0 1 m1=Ann");
+    frmMain& window = *fixture.window;
+    frmProfileHealth dialog(*fixture.app, [&window](Risk* risk) { window.SelectRiskNode(risk, true); }, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lvFindings"));
+    QCOMPARE(Column(list, 0), Texts("Problem", "Problem", "Problem", "Warning"));
+    QCOMPARE(Column(list, 1), Texts("overdue", "unknown-manager", "zero-weights", "eliminated-branch"));
+    QCOMPARE(Column(list, 2), Texts("Top \\ A", "Top \\ A", "Top \\ B", "Top \\ B"));
+    QCOMPARE(list->topLevelItem(2)->text(3),
+             QStringLiteral("The weights of its subrisks sum to 0, so the risk counts 0 whatever they hold."));
+    QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("lblSummary"))->text().startsWith(QStringLiteral("3 problems, 1 warning,")));
+
+    DoubleClickRow(list, 3);
+    QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("B")));
+    DoubleClickRow(list, 0);
+    QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
+
+    // Mending the profile and refreshing empties the list.
+    Risk* a = fixture.Find(QStringLiteral("A"));
+    a->SetManager(1, QStringLiteral("Ann"));
+    a->SetDueDate(QStringLiteral("01/07/1999"));
+    Risk* b = fixture.Find(QStringLiteral("B"));
+    b->SetIs100PerCentRisk(true);
+    b->SubriskAt(0)->SetWeight(1);
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdRefresh"))->click();
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("lblSummary"))->text().startsWith(QStringLiteral("No findings")));
+}
+
+void TestAnalysisWindows::toolsMenuOpensBothWindows()
+{
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    QCOMPARE(fixture.Action("mnuToolsWhereToAct")->text(), QStringLiteral("Where to &Act..."));
+    QCOMPARE(fixture.Action("mnuToolsProfileHealth")->text(), QStringLiteral("Profile &Health..."));
+
+    // Each window is modal and selects a double-clicked row's risk in the tree while it stays open.
+    bool acted = false;
+    WhenModal<frmWhereToAct>([&](frmWhereToAct* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvActions"));
+        DoubleClickRow(list, 0);
+        QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
+        acted = true;
+        window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    fixture.Action("mnuToolsWhereToAct")->trigger();
+    QVERIFY(acted);
+    QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
+
+    acted = false;
+    WhenModal<frmProfileHealth>([&](frmProfileHealth* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvFindings"));
+        // B1 is overdue and its manager is not in the staff file.
+        QCOMPARE(Column(list, 1), Texts("overdue", "unknown-manager"));
+        DoubleClickRow(list, 1);
+        QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("B1")));
+        acted = true;
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    fixture.Action("mnuToolsProfileHealth")->trigger();
+    QVERIFY(acted);
+    QCOMPARE(fixture.window->Model().RiskAt(fixture.window->Tree()->currentIndex()), fixture.Find(QStringLiteral("B1")));
+}
+
+QTEST_MAIN(TestAnalysisWindows)
+#include "TestAnalysisWindows.moc"
