@@ -446,7 +446,7 @@ int Import(const Options& options, const QString& appPath, Profile& profile)
     return 0;
 }
 
-int Rank(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+int Rank(const Options& options, const QString& appPath, Profile& profile, Output& out)
 {
     const FixedClock clock = MakeClock(options);
     std::optional<qsizetype> top;
@@ -465,18 +465,18 @@ int Rank(const Options& options, const QString& appPath, Profile& profile, std::
     std::vector<ActionRow> rows = RankActions(evaluation, actionOptions);
     if (top && qsizetype(rows.size()) > *top)
         rows.resize(size_t(*top));
-    Print(out, options.Flag(QStringLiteral("--json")) ? RankJson(rows) : RankTable(rows));
+    out.WriteText(options.Flag(QStringLiteral("--json")) ? RankJson(rows) : RankTable(rows));
     return 0;
 }
 
 // Exit 3 when anything is found, so a script can guard a shared profile.
-int Check(const Options& options, const QString& appPath, Profile& profile, std::FILE* out)
+int Check(const Options& options, const QString& appPath, Profile& profile, Output& out)
 {
     const FixedClock clock = MakeClock(options);
     LoadProfile(profile, ProfileArgument(options), appPath);
     const RiskEvaluation evaluation(profile.RootRisk());
     const std::vector<Finding> findings = CheckProfileHealth(profile, evaluation, clock.Today());
-    Print(out, options.Flag(QStringLiteral("--json")) ? FindingsJson(findings) : FindingsText(findings));
+    out.WriteText(options.Flag(QStringLiteral("--json")) ? FindingsJson(findings) : FindingsText(findings));
     return findings.empty() ? 0 : 3;
 }
 
