@@ -4,6 +4,9 @@
 #include "ScriptedPrompts.h"
 #include "app/AppShell.h"
 #include "app/IniFile.h"
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
+#include "help/frmTraining.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/frmMain.h"
 
@@ -18,6 +21,10 @@
 using namespace qrv;
 
 namespace {
+
+const QString kPasswordSaved = QStringLiteral("Your password has been updated, encrypted and saved.\r\rYou must "
+                                              "remember this password, as you will need it the next time you "
+                                              "access the Quorvane");
 
 // Answers the program's own modal windows in turn: each step waits for a window of its class
 // to become the active modal window and then acts on it.
@@ -145,6 +152,8 @@ void TestStartUp::firstRunThenLogOn()
     ScriptedPrompts prompts;
     FixedClock clock(QDate(1999, 6, 1), QTime(9, 0, 0));
     {
+        // A first run starts in training mode, announced once the first profile is open.
+        prompts.ExpectedMessages = {kPasswordSaved, TrainingStartMessage()};
         AppShell shell(prompts, clock, appPath_);
         ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                           {QStringLiteral("frmPassword"),
@@ -158,6 +167,12 @@ void TestStartUp::firstRunThenLogOn()
         QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
         frmMain& window = *shell.MainWindow();
         QVERIFY(window.isVisible());
+        frmTraining* training = window.Help().TrainingWindow();
+        QVERIFY(training && training->isVisible());
+        QCOMPARE(training->windowTitle(), QStringLiteral("Help"));
+        QVERIFY(training->Text().startsWith(QStringLiteral("Training Mode Window\n")));
+        QVERIFY(training->frameGeometry().right() < window.frameGeometry().left());
+        QVERIFY(!shell.App().settings.TrainingAtStartup);
         QCOMPARE(shell.App().profile.RootRisk().Name, QStringLiteral("Corporate"));
         QVERIFY(window.windowTitle().startsWith(QStringLiteral("Corporate.qrv")));
 
@@ -182,8 +197,11 @@ void TestStartUp::firstRunThenLogOn()
     QVERIFY(log.contains(QStringLiteral("Risk 'Corporate' property 'Nature' updated to 'Edited in the first run'")));
     QVERIFY2(log.endsWith(QStringLiteral("Session finished\r\n\r\n")), qPrintable(log.right(200)));
 
+    QVERIFY(settings.contains(QStringLiteral("TrainingMode=True")));
+
     // The second run logs on with the password, in other capitals.
     {
+        prompts.ExpectedMessages = {TrainingStartMessage()};
         AppShell shell(prompts, clock, appPath_);
         ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                           LogOn(QStringLiteral("sECRET7")),
@@ -219,6 +237,7 @@ void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
 {
     ScriptedPrompts prompts;
     FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    prompts.ExpectedMessages = {TrainingStartMessage()};
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                       LogOn(QStringLiteral("Secret7")),
@@ -250,6 +269,7 @@ void TestStartUp::damagedPasswordValueAsksForANewPassword()
     QVERIFY(WriteIniString(settingsPath, QStringLiteral("Settings"), QStringLiteral("ShowOverview"),
                            QStringLiteral("False")));
     ScriptedPrompts prompts;
+    prompts.ExpectedMessages = {kPasswordSaved};
     FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({{QStringLiteral("frmPassword"),
