@@ -20,12 +20,13 @@ using namespace qrv;
 class SilentPrompts final : public UserPrompts {
 public:
     void ShowMessage(const QString&) override {}
-    bool AskYesNo(const QString&) override { return true; }
+    bool AskYesNo(const QString&, bool) override { return true; }
     QString InputString(const QString&, const QString& defaultValue) override { return defaultValue; }
     QString ShowOpenFileDialog(const QString&, const QString&, const QString&, int) override { return {}; }
     QString ShowSaveFileDialog(const QString&, const QString&, const QString&, int) override { return {}; }
     bool OpenDocument(const QString&) override { return true; }
     bool StartProgram(const QString&, const QString&) override { return true; }
+    QString PrintWindow(QWidget&) override { return {}; }
 };
 
 struct LargeWindow {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs; does nothing when they are present.
+# Installs the Debian 12 packages the build needs, and any packages named as arguments; does
+# nothing when they are present.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
-          libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation)
+          libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation "$@")
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

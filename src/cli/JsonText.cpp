@@ -60,8 +60,8 @@ void OpenRisk(QString& out, const RiskEvaluation& evaluation, qsizetype row, QDa
     field(u"Name", JsonString(risk.Name));
     field(u"FullName", JsonString(risk.FullName()));
     field(u"Nature", JsonString(risk.Nature));
-    field(u"Weight", QString::number(risk.Weight));
-    field(u"Is100PerCentRisk", Bool(risk.Is100PerCentRisk));
+    field(u"Weight", QString::number(risk.Weight()));
+    field(u"Is100PerCentRisk", Bool(risk.Is100PerCentRisk()));
     field(u"TolerableRisk", QString::number(risk.TolerableRisk()));
     field(u"DueDate", JsonString(risk.GetDueDate()));
     field(u"RiskManagementNotes", JsonString(risk.RiskManagementNotes));

@@ -3,6 +3,10 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
 namespace {
 
 const QString kData = QStringLiteral(QRV_TEST_DATA "/cli");
@@ -72,6 +76,8 @@ private slots:
     void failures_data();
     void failures();
     void failureLeavesExistingOutputAlone();
+    void fullDiskLeavesExistingOutputAlone_data();
+    void fullDiskLeavesExistingOutputAlone();
     void setMasterPassword_data();
     void setMasterPassword();
 };
@@ -142,6 +148,36 @@ void TestCli::showJsonHoldsEveryField()
     QCOMPARE(jane[u"Notes"].toString(), QStringLiteral("Year 2000 co-ordinator\r\nRoom 12"));
 
     const QJsonObject root = document[u"root"].toObject();
+    // Every risk object has exactly the documented keys.
+    QStringList documented = {
+        QStringLiteral("Name"),          QStringLiteral("FullName"),         QStringLiteral("Nature"),
+        QStringLiteral("Weight"),        QStringLiteral("Is100PerCentRisk"), QStringLiteral("TolerableRisk"),
+        QStringLiteral("DueDate"),       QStringLiteral("RiskManagementNotes"), QStringLiteral("BudgetText"),
+        QStringLiteral("BudgetValue"),   QStringLiteral("ActualText"),       QStringLiteral("ActualValue"),
+        QStringLiteral("Manager1"),      QStringLiteral("Manager2"),         QStringLiteral("References"),
+        QStringLiteral("RiskValue"),     QStringLiteral("ContributoryRisk"), QStringLiteral("WeightPercentage"),
+        QStringLiteral("Budget"),        QStringLiteral("Actual"),           QStringLiteral("AmountLeft"),
+        QStringLiteral("IsOverdue"),     QStringLiteral("Subrisks")};
+    documented.sort();
+    int risks = 0;
+    std::function<void(const QJsonObject&)> checkKeys = [&](const QJsonObject& risk) {
+        ++risks;
+        QCOMPARE(risk.keys(), documented);
+        for (const QJsonValue& subrisk : risk[u"Subrisks"].toArray())
+            checkKeys(subrisk.toObject());
+    };
+    checkKeys(root);
+    QCOMPARE(risks, 5);
+    // One whole object as written: keys in the documented order, whole numbers without a point.
+    QVERIFY2(run.out.contains(
+                 QStringLiteral("{\"Name\":\"Power\",\"FullName\":\"Corporate \\\\ Suppliers \\\\ Power\",\"Nature\":\"\","
+                                "\"Weight\":1,\"Is100PerCentRisk\":true,\"TolerableRisk\":0,\"DueDate\":\"\","
+                                "\"RiskManagementNotes\":\"\",\"BudgetText\":\"Generator\",\"BudgetValue\":2500,"
+                                "\"ActualText\":\"\",\"ActualValue\":1234.5,\"Manager1\":\"\",\"Manager2\":\"\","
+                                "\"References\":[{\"Name\":\"http://www.example.com/power\",\"IsURL\":true}],"
+                                "\"RiskValue\":100,\"ContributoryRisk\":100,\"WeightPercentage\":33,\"Budget\":2500,"
+                                "\"Actual\":1234.5,\"AmountLeft\":1265.5,\"IsOverdue\":false,\"Subrisks\":[]}")),
+             qPrintable(run.out));
     QCOMPARE(root[u"Name"].toString(), QStringLiteral("Corporate"));
     QCOMPARE(root[u"Manager1"].toString(), QStringLiteral("Jane Doe"));
     QCOMPARE(root[u"RiskValue"].toInt(), 16);
@@ -256,6 +292,10 @@ void TestCli::failures_data()
                                                  QStringLiteral("Corporate \\ Nothing"), QStringLiteral("-o"),
                                                  QStringLiteral("unused.qrv")}
                                   << QStringLiteral("quorvane-cli: No risk is selected\n");
+    const QString notProfile = QFileInfo(Fixture(QStringLiteral("Not A Profile.qrv"))).absoluteFilePath();
+    QTest::newRow("not a profile") << QStringList{QStringLiteral("show"), notProfile}
+                                   << QStringLiteral("quorvane-cli: Error: The file '") + notProfile +
+                                          QStringLiteral("' holds no risk profile\n");
     QTest::newRow("import into top") << QStringList{QStringLiteral("import"), corporate, QStringLiteral("--into"),
                                                     QStringLiteral("Corporate"), QStringLiteral("--from"), corporate,
                                                     QStringLiteral("-o"), QStringLiteral("unused.qrv")}
@@ -297,6 +337,55 @@ void TestCli::failureLeavesExistingOutputAlone()
                                  QStringLiteral("'.\n")));
 }
 
+void TestCli::fullDiskLeavesExistingOutputAlone_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("risks"); // subrisks of the profile read
+    // Smaller than the write buffer, a profile fails only at the final flush.
+    QTest::newRow("save, small") << QStringLiteral("save") << 2;
+    QTest::newRow("save, large") << QStringLiteral("save") << 600;
+    QTest::newRow("export, small") << QStringLiteral("export") << 2;
+}
+
+void TestCli::fullDiskLeavesExistingOutputAlone()
+{
+    QFETCH(QString, command);
+    QFETCH(int, risks);
+    QTemporaryDir folder;
+    QByteArray profile = "Risk=Top\r\n{\r\n";
+    for (int i = 0; i < risks; ++i)
+        profile += "\tRisk=Subrisk " + QByteArray::number(i) + "\r\n\t{\r\n\t\tNature=A risk of its own\r\n\t}\r\n";
+    profile += "}\r\n";
+    const QString in = folder.filePath(QStringLiteral("in.qrv"));
+    const QString out = folder.filePath(QStringLiteral("out.qrv"));
+    for (const auto& [path, bytes] : {std::pair{in, profile}, std::pair{out, QByteArray("precious")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // As a full disk: no file may grow beyond 100 bytes, and the write fails instead of the signal
+    // killing the tool.
+    QProcess process;
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(QRV_CLI_PATH), {command, in, QStringLiteral("-o"), out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(err, QStringLiteral("quorvane-cli: Error 57: Could not write to file '") + out +
+                      QStringLiteral("'.\nFile too large\n"));
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("precious"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2); // no temporary left behind
+}
+
 void TestCli::setMasterPassword_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -321,26 +410,36 @@ void TestCli::setMasterPassword()
     QFETCH(QString, message);
     QTemporaryDir config;
     const QString settingsPath = config.filePath(QStringLiteral("quorvane.ini"));
+    // Settings the tool does not own stay byte for byte, even in forms the desktop program would
+    // write differently (blanks around "=", capitals, another section, a comment).
+    const QByteArray before = "; edited by hand\n[Settings]\nConfirmOnExit=TRUE\nAutosave = 7 \n"
+                              "RecentFile1=/p/Plan.qrv\nCurrencyIndex=3\n\n[Other]\nKey=v\n";
     {
-        // Settings the tool does not own stay as they are.
         QFile settings(settingsPath);
         QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[Settings]\r\nAutosaveMinutes=7\r\n");
+        settings.write(before);
     }
 
     const Run run = CliWithInput({QStringLiteral("set-master-password")}, input, config.path());
 
     QFile settings(settingsPath);
     QVERIFY(settings.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(settings.readAll());
-    QVERIFY(text.contains(QStringLiteral("AutosaveMinutes=7")));
+    const QByteArray bytes = settings.readAll();
+    const QString text = QString::fromUtf8(bytes);
+    QList<QByteArray> others = bytes.split('\n');
+    others.removeIf([](const QByteArray& line) { return line.startsWith("MasterPassword="); });
+    QCOMPARE(others, before.split('\n'));
     QVERIFY(!text.contains(QStringLiteral("admin"), Qt::CaseInsensitive));
     QVERIFY(!(run.out + run.err).contains(QStringLiteral("admin"), Qt::CaseInsensitive));
     if (message.isEmpty()) {
         QCOMPARE(run.status, 0);
         QVERIFY(run.err.isEmpty());
         QVERIFY(run.out.contains(settingsPath));
-        QVERIFY(text.contains(QStringLiteral("\nMasterPassword=$argon2id$")));
+        QVERIFY(text.contains(QStringLiteral("\nCurrencyIndex=3\nMasterPassword=$argon2id$")));
+        const QFileDevice::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(settingsPath) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
     } else {
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QStringLiteral("quorvane-cli: ") + message + u'\n');

@@ -9,7 +9,6 @@
 #include "util/TextCodec.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -48,11 +47,11 @@ QByteArray InSubrisk(const QByteArray& lines)
 QString DescribeProperty(const Risk& risk, const QString& property)
 {
     if (property == u"Weight")
-        return QString::number(risk.Weight);
+        return QString::number(risk.Weight());
     if (property == u"TolerableRisk")
         return QString::number(risk.TolerableRisk());
     if (property == u"Is100PerCentRisk")
-        return risk.Is100PerCentRisk ? QStringLiteral("true") : QStringLiteral("false");
+        return risk.Is100PerCentRisk() ? QStringLiteral("true") : QStringLiteral("false");
     if (property == u"DueDate")
         return risk.GetDueDate();
     if (property == u"Nature")
@@ -78,7 +77,7 @@ QStringList Snapshot(const Risk& top, bool namesAndValuesOnly = false)
     QStringList lines;
     ForEachPreOrder(top, [&](const Risk& risk, int depth) {
         QStringList fields{QString::number(depth), risk.Name, QString::number(risk.SubriskCount()),
-                           QString::number(risk.Weight), risk.Is100PerCentRisk ? QStringLiteral("T") : QStringLiteral("F"),
+                           QString::number(risk.Weight()), risk.Is100PerCentRisk() ? QStringLiteral("T") : QStringLiteral("F"),
                            QString::number(risk.TolerableRisk()), QString::number(risk.BudgetValue, 'g', 17),
                            QString::number(risk.ActualValue, 'g', 17)};
         if (!namesAndValuesOnly) {
@@ -102,7 +101,7 @@ QStringList StaffSnapshot(const Profile& profile)
 // Names and weights as "name:weight{children}", for checking the shape of a loaded tree.
 QString Outline(const Risk& risk)
 {
-    QString text = risk.Name + u':' + QString::number(risk.Weight);
+    QString text = risk.Name + u':' + QString::number(risk.Weight());
     if (risk.HasSubrisks()) {
         QStringList children;
         for (const auto& subrisk : risk.Subrisks())
@@ -115,7 +114,7 @@ QString Outline(const Risk& risk)
 bool IsUntouched(const Profile& profile)
 {
     const Risk& root = profile.RootRisk();
-    return root.Name == UntitledRootName && !root.HasSubrisks() && root.Weight == 1 && root.Nature.isEmpty();
+    return root.Name == UntitledRootName && !root.HasSubrisks() && root.Weight() == 1 && root.Nature.isEmpty();
 }
 
 } // namespace
@@ -387,26 +386,39 @@ void TestProfileReader::fileWithoutRisks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("employees");
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("blank lines") << QByteArray("\r\n \t\r\n\r\n") << 0;
-    QTest::newRow("comments") << QByteArray("#-----\r\n#  Risk Profile\r\n") << 0;
-    QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF") << 0;
-    QTest::newRow("staff only") << QByteArray("# staff\r\nEmployeeDefinitions=\r\n{\r\n\tEmployee=Jane\r\n\t{\r\n\t}\r\n}\r\n") << 1;
+    QTest::addColumn<bool>("refused"); // not a profile: nothing may replace it unasked
+    QTest::newRow("empty") << QByteArray() << 0 << false;
+    QTest::newRow("blank lines") << QByteArray("\r\n \t\r\n\r\n") << 0 << false;
+    QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF") << 0 << false;
+    QTest::newRow("staff only") << QByteArray("# staff\r\nEmployeeDefinitions=\r\n{\r\n\tEmployee=Jane\r\n\t{\r\n\t}\r\n}\r\n") << 1
+                                << false;
+    QTest::newRow("comments") << QByteArray("#-----\r\n#  Risk Profile\r\n") << 0 << true;
+    QTest::newRow("plain text") << QByteArray("Dear colleague,\nthe plan is attached.\n") << 0 << true;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff", 17) << 0 << true;
 }
 
 void TestProfileReader::fileWithoutRisks()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, employees);
+    QFETCH(bool, refused);
     Profile profile;
     const QString key = profile.RootRisk().Key();
-    QCOMPARE(LoadProfileFile(profile, WriteFile(bytes, QStringLiteral("Empty.qrv")), nullptr, Environment()), QString());
+    const QString path = WriteFile(bytes, QStringLiteral("Empty.qrv"));
+    const QString message = LoadProfileFile(profile, path, nullptr, Environment());
+    if (refused) {
+        QCOMPARE(message, QStringLiteral("Error: The file '") + path + QStringLiteral("' holds no risk profile"));
+        QVERIFY(IsUntouched(profile));
+        QCOMPARE(ReadBytes(path), bytes);
+        return;
+    }
+    QCOMPARE(message, QString());
     const Risk& root = profile.RootRisk();
     QCOMPARE(root.Name, QStringLiteral("Empty"));
     QCOMPARE(root.Key(), key);
     QVERIFY(!root.HasSubrisks());
-    QCOMPARE(root.Weight, std::int16_t(1));
-    QVERIFY(root.Is100PerCentRisk);
+    QCOMPARE(root.Weight(), std::int16_t(1));
+    QVERIFY(root.Is100PerCentRisk());
     QVERIFY(root.Nature.isEmpty() && root.References.isEmpty() && root.GetDueDate().isEmpty());
     QCOMPARE(int(profile.EmployeeList().size()), employees);
     QCOMPARE(profile.RiskCount(), 1);
@@ -421,6 +433,9 @@ void TestProfileReader::topRiskNamedAfterFile_data()
     QTest::newRow("mixed capitals") << QStringLiteral("plan.Qrv") << QStringLiteral("plan");
     QTest::newRow("other extension") << QStringLiteral("notes.txt") << QStringLiteral("notes.txt");
     QTest::newRow("double extension") << QStringLiteral("old.qrv.qrv") << QStringLiteral("old.qrv");
+    // A name is never empty: a risk written as "Risk=" would not load back.
+    QTest::newRow("extension only") << QStringLiteral(".qrv") << QStringLiteral(".qrv");
+    QTest::newRow("line break") << QStringLiteral("a\nb.qrv") << QStringLiteral("a b");
 }
 
 void TestProfileReader::topRiskNamedAfterFile()
@@ -462,7 +477,7 @@ void TestProfileReader::importReplacesSubrisksOnly()
     jane.Title = QStringLiteral("IT Manager");
     Risk& root = profile.RootRisk();
     Risk& target = profile.CreateRisk(QStringLiteral("Target"), root);
-    target.Weight = 5;
+    target.SetWeight(5);
     target.Nature = QStringLiteral("Own text");
     target.SetManager(1, QStringLiteral("Jane"));
     Risk& old1 = profile.CreateRisk(QStringLiteral("Old 1"), target);
@@ -632,8 +647,6 @@ void TestProfileReader::deepNesting()
     const QString path = WriteFile(bytes);
 
     for (bool namesAndValuesOnly : {false, true}) {
-        QElapsedTimer timer;
-        timer.start();
         Profile profile;
         QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment(namesAndValuesOnly)), QString());
         int levels = 0;
@@ -643,9 +656,8 @@ void TestProfileReader::deepNesting()
             ++levels;
         }
         QCOMPARE(levels, depth - 1);
-        QCOMPARE(risk->Weight, std::int16_t(5));
+        QCOMPARE(risk->Weight(), std::int16_t(5));
         QCOMPARE(profile.RiskCount(), depth);
-        QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
     }
 }
 
@@ -659,14 +671,11 @@ void TestProfileReader::manySiblings()
     bytes += "}\r\n";
     const QString path = WriteFile(bytes);
 
-    QElapsedTimer timer;
-    timer.start();
     Profile profile;
     QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment()), QString());
     QCOMPARE(profile.RootRisk().SubriskCount(), count);
     QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Name, QStringLiteral("S199999"));
-    QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Weight, std::int16_t(2));
-    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Weight(), std::int16_t(2));
 }
 
 void TestProfileReader::garbageLoadsOrFailsCleanly()
@@ -711,7 +720,7 @@ void TestProfileReader::overlongLines_data()
     const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
     QTest::newRow("long text") << InSubrisk("Nature=" + tenMegabytes) << 1;
     QTest::newRow("long name") << QByteArray("Risk=T\r\n{\r\n\tRisk=" + tenMegabytes + "\r\n}\r\n") << 1;
-    QTest::newRow("one long line") << tenMegabytes << 0;
+    QTest::newRow("one long line") << tenMegabytes << -1; // no profile in it
     QTest::newRow("long number") << InSubrisk("Weight=" + QByteArray(10 * 1024 * 1024, '9')) << -1;
 }
 

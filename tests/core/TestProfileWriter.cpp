@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using namespace qrv;
 
@@ -89,6 +92,8 @@ private slots:
     void writeAllReportsShortWrites_data();
     void writeAllReportsShortWrites();
     void movedSubriskComesEarlier();
+    void oddFileNamesLoadBack_data();
+    void oddFileNamesLoadBack();
 };
 
 void TestProfileWriter::exampleLoadsAndSavesBackUnchanged()
@@ -415,15 +420,30 @@ void TestProfileWriter::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("target"); // relative to a fresh folder holding "old.qrv"
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("missing folder") << QStringLiteral("missing/new.qrv") << false;
-    QTest::newRow("read-only file") << QStringLiteral("old.qrv") << true;
-    QTest::newRow("target is a folder") << QStringLiteral("folder.qrv") << false;
+    QTest::addColumn<int>("risks");      // subrisks of the saved profile
+    QTest::addColumn<bool>("diskFull");  // the file may not grow beyond 100 bytes
+    QTest::addColumn<bool>("fullSave");
+    QTest::addColumn<QString>("failure"); // the start of the message
+    const QString open = QStringLiteral("^Error \\d+: Could not open file '");
+    const QString write = QStringLiteral("^Error 57: Could not write to file '");
+    QTest::newRow("missing folder") << QStringLiteral("missing/new.qrv") << false << 1 << false << true << open;
+    QTest::newRow("read-only file") << QStringLiteral("old.qrv") << true << 1 << false << true << open;
+    QTest::newRow("target is a folder") << QStringLiteral("folder.qrv") << false << 1 << false << true << open;
+    QTest::newRow("folder is a plain file") << QStringLiteral("old.qrv/new.qrv") << false << 1 << false << true << open;
+    // Smaller than the write buffer: everything fails only at the final flush.
+    QTest::newRow("disk full, small profile") << QStringLiteral("old.qrv") << false << 1 << true << true << write;
+    QTest::newRow("disk full, large profile") << QStringLiteral("old.qrv") << false << 400 << true << true << write;
+    QTest::newRow("disk full, small export") << QStringLiteral("old.qrv") << false << 1 << true << false << write;
 }
 
 void TestProfileWriter::failedSaveKeepsOldFile()
 {
     QFETCH(QString, target);
     QFETCH(bool, readOnly);
+    QFETCH(int, risks);
+    QFETCH(bool, diskFull);
+    QFETCH(bool, fullSave);
+    QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString old = dir.filePath(QStringLiteral("old.qrv"));
     const QByteArray oldBytes = ReadBytes(kExample);
@@ -432,17 +452,27 @@ void TestProfileWriter::failedSaveKeepsOldFile()
     if (readOnly) {
         QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         if (QFileInfo(old).isWritable())
-            QSKIP("file permissions do not bind this user (root)");
+            QSKIP("file permissions do not bind this user (root); the other rows use faults that do");
     }
     const QString path = dir.filePath(target);
 
     Profile profile;
-    profile.CreateRisk(QStringLiteral("Payroll"), profile.RootRisk());
-    const QString message = WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(false),
-                                             FixedClock(QDate(1999, 3, 31)), nullptr);
-    const QRegularExpression form(QStringLiteral("^Error \\d+: Could not open file '") +
-                                  QRegularExpression::escape(path) + QStringLiteral("'\\.\\r[^\\r\\n]+$"));
+    for (int i = 0; i < risks; ++i)
+        profile.CreateRisk(QStringLiteral("Payroll %1").arg(i), profile.RootRisk()).Nature = QStringLiteral("Wages");
+    QString message;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (diskFull) {
+            limit.emplace(100);
+            QVERIFY(limit->Active());
+        }
+        message = WriteProfileFile(path, profile, profile.RootRisk(), fullSave, AllPropertyFlags(false),
+                                   FixedClock(QDate(1999, 3, 31)), nullptr);
+    }
+    const QRegularExpression form(failure + QRegularExpression::escape(path) + QStringLiteral("'\\.\\r[^\\r\\n]+$"));
     QVERIFY2(form.match(message).hasMatch(), qPrintable(message));
+    if (diskFull)
+        QVERIFY2(message.endsWith(QStringLiteral("File too large")), qPrintable(message));
 
     QCOMPARE(ReadBytes(old), oldBytes);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.qrv"))).isDir());
@@ -491,6 +521,37 @@ void TestProfileWriter::movedSubriskComesEarlier()
     const QStringList blocks = Lines(FullText(profile, root)).filter(QStringLiteral("\tRisk="));
     QCOMPARE(blocks, (QStringList{QStringLiteral("\tRisk=First"), QStringLiteral("\tRisk=Third"),
                                   QStringLiteral("\tRisk=Second")}));
+}
+
+void TestProfileWriter::oddFileNamesLoadBack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("extension only") << QStringLiteral(".qrv");
+    QTest::newRow("line feed") << QStringLiteral("a\nMasterPassword=b.qrv");
+    QTest::newRow("carriage return") << QStringLiteral("a\rb.qrv");
+}
+
+void TestProfileWriter::oddFileNamesLoadBack()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    Profile profile;
+    profile.CurrentProfileFile = path;
+    profile.RenameRootRisk(fileName);
+    for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")})
+        profile.CreateRisk(name, profile.RootRisk());
+    QCOMPARE(WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(true),
+                              FixedClock(QDate(1999, 3, 31)), nullptr),
+             QString());
+
+    const QStringList lines = Lines(QString::fromUtf8(ReadBytes(path)));
+    QCOMPARE(lines.at(4), QStringLiteral("#  '") + QString(path).replace(u'\r', u' ').replace(u'\n', u' ') + u'\'');
+    QCOMPARE(lines.at(5).left(19), QStringLiteral("#  Last updated at "));
+    Profile loaded;
+    QCOMPARE(LoadProfileFile(loaded, path, nullptr, {}), QString());
+    QCOMPARE(loaded.RootRisk().SubriskCount(), 2);
+    QCOMPARE(loaded.RootRisk().SubriskAt(1)->Name, QStringLiteral("Second"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileWriter)

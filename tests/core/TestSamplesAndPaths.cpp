@@ -59,7 +59,7 @@ void Count(const Risk& risk, Census& census)
     }
     census.managed += !risk.Manager(1).isEmpty() || !risk.Manager(2).isEmpty();
     census.references += int(risk.References.size());
-    census.eliminatedLeaves += !risk.HasSubrisks() && !risk.Is100PerCentRisk;
+    census.eliminatedLeaves += !risk.HasSubrisks() && !risk.Is100PerCentRisk();
     census.dueDates += !risk.GetDueDate().isEmpty();
     census.notHundred += risk.CalculateRisk() != 100;
     census.multiLineNotes +=
@@ -232,7 +232,9 @@ void TestSamplesAndPaths::seedingCopiesOnceAndNeverOverwrites()
     QVERIFY(QFileInfo(paths.ReportsFolder()).isDir());
     const QString corporate = paths.ProfilesFolder() + QStringLiteral("/Corporate.qrv");
     QCOMPARE(ReadBytes(corporate), ReadBytes(kSamples + QStringLiteral("/Corporate.qrv")));
-    QVERIFY(QFileInfo(corporate).isWritable());
+    // The installed sample is read-only; the user's copy must not be (checked on the mode, which
+    // binds root too, not on what this user may do).
+    QVERIFY(QFile::permissions(corporate).testFlag(QFileDevice::WriteOwner));
 
     // The user's changes and deletions survive the next start.
     QVERIFY(WriteBytes(corporate, "changed by the user"));

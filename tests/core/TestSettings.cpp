@@ -4,6 +4,8 @@
 #include "app/PasswordHash.h"
 #include "app/RecentFiles.h"
 
+#include "FileSizeLimit.h"
+
 #include <QtTest>
 
 using namespace qrv;
@@ -16,6 +18,11 @@ QString ReadAll(const QString& path)
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
+
+// The file's mode as chmod shows it (Qt adds the "user" bits of the one who asks).
+constexpr QFileDevice::Permissions kModeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 void Touch(const QString& path)
 {
@@ -38,8 +45,12 @@ private slots:
     void saveWritesEveryKeyInOrderAndEmptyRecentSlots();
     void saveKeepsMasterPasswordAndRoundTrips();
     void settingsPathFollowsXdgConfigHome();
-    void recentFilesPromoteIgnoringCase();
+    void recentFilesCompareExactly();
     void recentFilesDisplayText();
+    void settingsFileIsTheOwnersAlone();
+    void lineBreaksNeverReachTheSettingsFile();
+    void byteOrderMarkIsSkipped();
+    void settingsWriteOnAFullDiskKeepsTheOldFile();
     void samplesThenSettingsGiveSavedOrderFirst();
     void noSamplesAndEmptySettingsGiveEmptyList();
     void logFramesSessions();
@@ -209,30 +220,99 @@ void TestSettings::settingsPathFollowsXdgConfigHome()
         qputenv("XDG_CONFIG_HOME", old);
 }
 
-void TestSettings::recentFilesPromoteIgnoringCase()
+void TestSettings::recentFilesCompareExactly()
 {
     RecentFiles list;
     list.AddFile(QStringLiteral("/a/One.qrv"));
     list.AddFile(QStringLiteral("/a/Two.qrv"));
     list.AddFile(QStringLiteral("/a/Three.qrv"));
-    list.AddFile(QStringLiteral("/A/ONE.QRV"));
-    QCOMPARE(list.Files(), (QStringList{QStringLiteral("/a/One.qrv"), QStringLiteral("/a/Three.qrv"),
-                                        QStringLiteral("/a/Two.qrv")}));
-    QCOMPARE(list.FindFile(QStringLiteral("/a/two.QRV")), 3);
-    QCOMPARE(list.FindFile(QStringLiteral("/a/four.qrv")), 0);
-    QVERIFY(list.GetFile(4).isEmpty());
-    QCOMPARE(list.FilesToUse(), 3);
+    list.AddFile(QStringLiteral("/a/x/../One.qrv")); // the same file, promoted
+    list.AddFile(QStringLiteral("/A/ONE.QRV"));      // another file on Linux
+    QCOMPARE(list.Files(), (QStringList{QStringLiteral("/A/ONE.QRV"), QStringLiteral("/a/One.qrv"),
+                                        QStringLiteral("/a/Three.qrv"), QStringLiteral("/a/Two.qrv")}));
+    QCOMPARE(list.FindFile(QStringLiteral("/a/Two.qrv")), 4);
+    QCOMPARE(list.FindFile(QStringLiteral("/a//Two.qrv")), 4);
+    QCOMPARE(list.FindFile(QStringLiteral("/a/two.QRV")), 0);
+    QVERIFY(list.GetFile(5).isEmpty());
+    QCOMPARE(list.FilesToUse(), 4);
+    // A path with a line break would plant lines in the settings file: it is not listed.
+    list.AddFile(QStringLiteral("/a/b\nMasterPassword=x.qrv"));
+    list.AddFile(QStringLiteral("/a/b\rc.qrv"));
+    QCOMPARE(list.FilesToUse(), 4);
 }
 
 void TestSettings::recentFilesDisplayText()
 {
     RecentFiles list;
     list.SetStartupDirectory(QStringLiteral("/opt/Quorvane"));
-    QCOMPARE(list.DisplayText(QStringLiteral("/opt/quorvane/risk profiles/Corporate.qrv")),
+    QCOMPARE(list.DisplayText(QStringLiteral("/opt/Quorvane/Risk Profiles/Corporate.qrv")),
              QStringLiteral("Corporate.qrv"));
+    QCOMPARE(list.DisplayText(QStringLiteral("/opt/quorvane/risk profiles/Corporate.qrv")),
+             QStringLiteral("/opt/quorvane/risk profiles/Corporate.qrv"));
     QCOMPARE(list.DisplayText(QStringLiteral("/home/jo/Corporate.qrv")), QStringLiteral("/home/jo/Corporate.qrv"));
     QCOMPARE(list.DisplayText(QStringLiteral("/opt/Quorvane/Corporate.qrv")),
              QStringLiteral("/opt/Quorvane/Corporate.qrv"));
+}
+
+void TestSettings::settingsFileIsTheOwnersAlone()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.ini"));
+    QVERIFY(WriteIniString(path, QStringLiteral("Settings"), QStringLiteral("Autosave"), QStringLiteral("3")));
+    QCOMPARE(QFile::permissions(path) & kModeBits, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(WriteIniString(path, QStringLiteral("Settings"), QStringLiteral("Autosave"), QStringLiteral("4")));
+    QCOMPARE(QFile::permissions(path) & kModeBits, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSettings::lineBreaksNeverReachTheSettingsFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.ini"));
+    QVERIFY(WriteIniString(path, QStringLiteral("Settings"), QStringLiteral("WebBrowser"), QStringLiteral("/usr/bin/b")));
+    const QString before = ReadAll(path);
+    QVERIFY(!WriteIniString(path, QStringLiteral("Settings"), QStringLiteral("WebBrowser"),
+                            QStringLiteral("/x\nMasterPassword=$argon2id$forged")));
+    QVERIFY(!WriteIniString(path, QStringLiteral("Settings"), QStringLiteral("WebBrowser"), QStringLiteral("/x\ry")));
+    QCOMPARE(ReadAll(path), before);
+
+    // The whole settings, with a recent file whose path holds a line break.
+    AppSettings settings;
+    settings.RecentFilesList.AddFile(QStringLiteral("/p/ok.qrv"));
+    settings.RecentFilesList.AddFile(QStringLiteral("/p/bad\nMasterPassword=x.qrv"));
+    QVERIFY(SaveSettingsFile(settings, path));
+    const QString text = ReadAll(path);
+    QVERIFY(!text.contains(QStringLiteral("MasterPassword")));
+    QVERIFY(text.contains(QStringLiteral("RecentFile1=/p/ok.qrv\n")));
+}
+
+void TestSettings::byteOrderMarkIsSkipped()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF[Settings]\r\nAutosave=9\r\n");
+    file.close();
+    AppSettings settings;
+    LoadSettingsFile(settings, path);
+    QCOMPARE(settings.AutosaveMinutes, 9);
+}
+
+void TestSettings::settingsWriteOnAFullDiskKeepsTheOldFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.ini"));
+    AppSettings settings;
+    QVERIFY(SaveSettingsFile(settings, path));
+    const QString before = ReadAll(path);
+    settings.AutosaveMinutes = 17;
+    {
+        FileSizeLimit limit(16);
+        QVERIFY(limit.Active());
+        QVERIFY(!SaveSettingsFile(settings, path));
+    }
+    QCOMPARE(ReadAll(path), before);
 }
 
 void TestSettings::samplesThenSettingsGiveSavedOrderFirst()
@@ -249,7 +329,7 @@ void TestSettings::samplesThenSettingsGiveSavedOrderFirst()
                           samples + QStringLiteral("QRV Test Script.qrv")}));
 
     const QString ini = QStringLiteral("[Settings]\nRecentFile1=/home/jo/Mine.qrv\nRecentFile2=") + samples +
-                        QStringLiteral("suppliers.qrv\n");
+                        QStringLiteral("Suppliers.qrv\n");
     LoadSettings(settings, IniFile::FromText(ini));
     QCOMPARE(settings.RecentFilesList.Files(),
              (QStringList{QStringLiteral("/home/jo/Mine.qrv"), samples + QStringLiteral("Suppliers.qrv"),

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <charconv>
 
 #include <clocale>
 #include <cmath>
@@ -28,12 +30,8 @@ class CommaLocale {
 public:
     CommaLocale() {
         previous_ = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-            if (std::setlocale(LC_NUMERIC, name)) {
-                active_ = true;
-                break;
-            }
-        }
+        // The test command generates this locale; without it these checks would prove nothing.
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
     }
     ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.constData()); }
     bool IsActive() const { return active_; }
@@ -120,6 +118,7 @@ void TestTextAndNumbers::valueToText() {
     QCOMPARE(ValueToText(-2.0), QStringLiteral("-2"));
 
     const CommaLocale comma;
+    QVERIFY2(comma.IsActive(), "the locale de_DE.UTF-8 (decimal comma) is missing");
     QCOMPARE(ValueToText(1.5), QStringLiteral("1.5"));
     QCOMPARE(ValueToText(-1250.25), QStringLiteral("-1250.25"));
 }
@@ -228,7 +227,14 @@ void TestTextAndNumbers::leadingNumberPlainDecimalsAreCorrectlyRounded() {
         for (int d = 0; d < digits; ++d)
             text += char('0' + random.bounded(10));
         text.insert(text.size() - int(random.bounded(digits + 1)), '.');
-        const double expected = std::strtod(text.constData(), nullptr);
+        // The correctly rounded value, whatever the locale: from_chars reads "." only.
+        double expected = 0;
+        const char* start = text.constData();
+        if (*start == '-')
+            ++start;
+        QVERIFY(std::from_chars(start, text.constData() + text.size(), expected).ec == std::errc());
+        if (text.startsWith('-'))
+            expected = -expected;
         const double actual = LeadingNumber(QString::fromLatin1(text));
         QVERIFY2(actual == expected, text.constData());
         QVERIFY2(LeadingNumber(text.constData(), text.size()) == expected, text.constData());
@@ -237,8 +243,7 @@ void TestTextAndNumbers::leadingNumberPlainDecimalsAreCorrectlyRounded() {
 
 void TestTextAndNumbers::leadingNumberIgnoresTheSystemLocale() {
     const CommaLocale comma;
-    if (!comma.IsActive())
-        QSKIP("No locale with a decimal comma is installed");
+    QVERIFY2(comma.IsActive(), "the locale de_DE.UTF-8 (decimal comma) is missing");
     QCOMPARE(LeadingNumber(u"12.5 kg"), 12.5);
     QCOMPARE(LeadingNumber(u" 1.25"), 1.25);
     QCOMPARE(LeadingNumber(u"2.5e2"), 250.0);

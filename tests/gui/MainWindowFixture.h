@@ -4,6 +4,7 @@
 #include "state/AppContext.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
+#include "util/WindowRoutines.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ struct MainWindowFixture {
     // the subrisks A1 (present) and A2 (eliminated).
     void Build(bool withSample = true)
     {
+        qrv::ApplyDesignFont();
         app = std::make_unique<qrv::AppContext>(prompts, clock);
         app->settings.ConfirmOnDeleteRisk = true;
         app->log.OpenLog(folder.filePath(QStringLiteral("quorvane.log")));
@@ -33,10 +35,10 @@ struct MainWindowFixture {
             qrv::Risk& root = profile.RootRisk();
             qrv::Risk& a = profile.CreateRisk(QStringLiteral("A"), root);
             qrv::Risk& b = profile.CreateRisk(QStringLiteral("B"), root);
-            b.Weight = 2;
+            b.SetWeight(2);
             profile.CreateRisk(QStringLiteral("C"), root);
             profile.CreateRisk(QStringLiteral("A1"), a);
-            profile.CreateRisk(QStringLiteral("A2"), a).Is100PerCentRisk = false;
+            profile.CreateRisk(QStringLiteral("A2"), a).SetIs100PerCentRisk(false);
         }
         window = std::make_unique<qrv::frmMain>(*app);
         window->Initialise();

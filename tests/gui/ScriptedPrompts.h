@@ -1,11 +1,16 @@
 #pragma once
 
+#include "util/PrintWindow.h"
 #include "util/UserPrompts.h"
 
+#include <QWidget>
+
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 
 #include <deque>
+#include <functional>
 
 // Answers the program's prompts from a script and records what was asked. Every prompt must be
 // scripted: a message that was not expected, or a question, text prompt or file dialog without a
@@ -13,9 +18,25 @@
 // over fail it when the script is destroyed (in the fixture's cleanup).
 class ScriptedPrompts final : public qrv::UserPrompts {
 public:
+    // A message the test expects: its exact text, or a pattern for one that ends in the system's
+    // own description of an error.
+    struct Expected {
+        Expected(const QString& text) : Text(text) {}
+        Expected(const char16_t* text) : Text(QString::fromUtf16(text)) {}
+        Expected(const QRegularExpression& pattern) : Pattern(pattern), IsPattern(true) {}
+        bool Matches(const QString& shown) const
+        {
+            return IsPattern ? Pattern.match(shown).hasMatch() : shown == Text;
+        }
+        QString Describe() const { return IsPattern ? QStringLiteral("pattern ") + Pattern.pattern() : Text; }
+        QString Text;
+        QRegularExpression Pattern;
+        bool IsPattern = false;
+    };
+
     QStringList Messages;  // every ShowMessage text, in order
     QStringList Questions; // every AskYesNo and InputString prompt and file dialog title, in order
-    std::deque<QString> ExpectedMessages; // each ShowMessage must equal the next one exactly
+    std::deque<Expected> ExpectedMessages; // each ShowMessage must match the next one
     std::deque<bool> YesNoAnswers;
     std::deque<QString> InputAnswers;
     std::deque<QString> FileAnswers;
@@ -24,6 +45,12 @@ public:
     bool OpenDocumentResult = true; // what OpenDocument and StartProgram report back
     bool StartProgramResult = true;
     QString LastInputDefault;
+    // Where PrintWindow writes the page, as a PDF file; printing without it fails the test.
+    QString PrintFile;
+    int PrintedPages = 0;
+    bool LastYesNoDefault = true;
+    // Runs while any prompt is open, as the timers (autosave) do in a real prompt's event loop.
+    std::function<void()> DuringPrompt;
 
     ScriptedPrompts() = default;
     ScriptedPrompts(const ScriptedPrompts&) = delete;
@@ -35,8 +62,8 @@ public:
     void VerifyAllUsed()
     {
         QString left;
-        for (const QString& message : ExpectedMessages)
-            left += QStringLiteral("\n  message: ") + message;
+        for (const Expected& message : ExpectedMessages)
+            left += QStringLiteral("\n  message: ") + message.Describe();
         for (bool answer : YesNoAnswers)
             left += QStringLiteral("\n  yes/no answer: ") + (answer ? QStringLiteral("Yes") : QStringLiteral("No"));
         for (const QString& answer : InputAnswers)
@@ -53,19 +80,24 @@ public:
 
     void ShowMessage(const QString& text) override
     {
+        if (DuringPrompt)
+            DuringPrompt();
         Messages.append(text);
         if (ExpectedMessages.empty()) {
             Fail(QStringLiteral("Unexpected message: ") + text);
             return;
         }
-        const QString expected = ExpectedMessages.front();
+        const Expected expected = ExpectedMessages.front();
         ExpectedMessages.pop_front();
-        if (expected != text)
-            Fail(QStringLiteral("Message\n  shown:    ") + text + QStringLiteral("\n  expected: ") + expected);
+        if (!expected.Matches(text))
+            Fail(QStringLiteral("Message\n  shown:    ") + text + QStringLiteral("\n  expected: ") + expected.Describe());
     }
-    bool AskYesNo(const QString& text) override
+    bool AskYesNo(const QString& text, bool defaultYes = true) override
     {
+        if (DuringPrompt)
+            DuringPrompt();
         Questions.append(text);
+        LastYesNoDefault = defaultYes;
         if (YesNoAnswers.empty()) {
             Fail(QStringLiteral("Unscripted question: ") + text);
             return false;
@@ -76,6 +108,8 @@ public:
     }
     QString InputString(const QString& prompt, const QString& defaultValue) override
     {
+        if (DuringPrompt)
+            DuringPrompt();
         Questions.append(prompt);
         LastInputDefault = defaultValue;
         if (InputAnswers.empty()) {
@@ -106,9 +140,22 @@ public:
         return StartProgramResult;
     }
 
+    QString PrintWindow(QWidget& window) override
+    {
+        Questions.append(QStringLiteral("Print"));
+        if (PrintFile.isEmpty()) {
+            Fail(QStringLiteral("Unscripted printing of ") + window.objectName());
+            return {};
+        }
+        ++PrintedPages;
+        return qrv::PrintWidgetToPdf(window, PrintFile);
+    }
+
 private:
     QString NextFile(const QString& title)
     {
+        if (DuringPrompt)
+            DuringPrompt();
         Questions.append(title);
         if (FileAnswers.empty()) {
             Fail(QStringLiteral("Unscripted file dialog: ") + title);

@@ -10,6 +10,7 @@
 #include "ui/main/ProgressDisplay.h"
 #include "util/Twips.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <functional>
 
 using namespace qrv;
 
@@ -72,7 +75,10 @@ private slots:
     void controlsShowTheirTopics();
     void trainingWindowShowsItsOwnTopic();
     void menusShowTheirTopics();
+    void commandTopicComesBeforeItsWindow_data();
     void commandTopicComesBeforeItsWindow();
+    void editRiskHelpBoxWorksWithTrainingOff();
+    void optionsHelpBoxShowsItsTopics();
     void trainingWindowKeepsAMinimumLayout();
     void trainingWindowFollowsTheMainWindowDown();
     void busyDisablesTheTrainingWindow();
@@ -413,17 +419,75 @@ void TestContextHelp::menusShowTheirTopics()
     QVERIFY(Training()->Text().startsWith(QStringLiteral("Use 'Exit Training Mode' to de-activate")));
 }
 
+void TestContextHelp::commandTopicComesBeforeItsWindow_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("options") << "mnuToolsOptions" << "Options window";
+    QTest::newRow("staff file") << "mnuToolsStaff" << "Employees window";
+}
+
+// Runs `act` in the modal window that `open` brings up, then closes it if `act` did not.
+template <typename Act>
+static void InModalWindow(const std::function<void()>& open, Act act)
+{
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || acted)
+            return;
+        acted = true;
+        act(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    open();
+    QVERIFY(acted);
+}
+
 void TestContextHelp::commandTopicComesBeforeItsWindow()
 {
+    QFETCH(QString, command);
+    QFETCH(QString, status);
     QString statusWhenOpen;
-    QTimer::singleShot(0, this, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        statusWhenOpen = Status();
-        if (dialog)
-            dialog->close();
+    InModalWindow([&] { fixture_->Action(qPrintable(command))->trigger(); },
+                  [&](QWidget*) { statusWhenOpen = Status(); });
+    QCOMPARE(statusWhenOpen, status);
+}
+
+void TestContextHelp::editRiskHelpBoxWorksWithTrainingOff()
+{
+    fixture_->Click(QStringLiteral("A1"));
+    Window().ShowStatusMessage(QStringLiteral("Welcome"));
+    InModalWindow([this] { fixture_->Action("mnuRiskEdit")->trigger(); }, [&](QWidget* dialog) {
+        auto* info = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        MoveMouseTo(dialog->findChild<QWidget*>(QStringLiteral("txtWeight")));
+        QCOMPARE(info->toPlainText(), EditRiskHelpBody(QStringLiteral("Weight"))->replace(QStringLiteral("\r\n"),
+                                                                                          QStringLiteral("\n")));
+        MoveMouseTo(dialog->findChild<QWidget*>(QStringLiteral("optProperties(2)")));
+        QVERIFY(info->toPlainText().startsWith(QStringLiteral("Use this feature to allocate primary and secondary "
+                                                              "responsiblity between staff members.\n\n")));
+        // The main window's help is not touched.
+        QCOMPARE(Status(), QStringLiteral("Welcome"));
+        QVERIFY(!Training());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
     });
-    fixture_->Action("mnuToolsPassword")->trigger();
-    QCOMPARE(statusWhenOpen, QStringLiteral("Password window"));
+}
+
+void TestContextHelp::optionsHelpBoxShowsItsTopics()
+{
+    InModalWindow([this] { fixture_->Action("mnuToolsOptions")->trigger(); }, [&](QWidget* dialog) {
+        QCOMPARE(Status(), QStringLiteral("Options window"));
+        auto* info = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        MoveMouseTo(dialog->findChild<QWidget*>(QStringLiteral("chkConfirmOnDeleteRisk")));
+        QCOMPARE(info->toPlainText(), QStringLiteral("Use these options to ask for confirmation when performing "
+                                                     "potentially dangerous actions.\n\nTo remove the confirmation, "
+                                                     "uncheck the appropriate box"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
 }
 
 void TestContextHelp::trainingWindowKeepsAMinimumLayout()

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace qrv;
@@ -47,6 +48,8 @@ private slots:
     void doubleQuoteCannotBeTyped();
     void editTextWindowWritesBackWithoutQuotes();
     void managerChoiceStoresName();
+    void wheelChangesManagerOnlyWithFocus();
+    void clickInNotesPlacesTheCaret();
     void tolerableMenuEntrySetsValueAndLogs();
     void changesWithoutSelectionOrKnownNameAreRefused();
 
@@ -275,6 +278,8 @@ void TestDetailsPanel::enterInTolerable()
     Select(QStringLiteral("A"));
     auto* box = Control<QLineEdit>(QStringLiteral("txtTolerable"));
     QVERIFY(box->isVisible());
+    if (!message.isEmpty())
+        fixture_->prompts.ExpectedMessages.push_back(message);
     TypeOver(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(risk->TolerableRisk(), tolerable);
@@ -296,6 +301,7 @@ void TestDetailsPanel::enterInWeight_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("zero") << "0" << 2 << "50%" << true;
     QTest::newRow("fraction") << "12.9" << 12 << "85%" << false;
+    QTest::newRow("leading zero") << "012.9" << 12 << "85%" << false;
     QTest::newRow("above maximum") << "10000" << 2 << "50%" << true;
     QTest::newRow("letter") << "w" << 2 << "50%" << true;
 }
@@ -309,15 +315,18 @@ void TestDetailsPanel::enterInWeight()
     fixture_->Build();
     Select(QStringLiteral("B"));
     auto* box = Control<QLineEdit>(QStringLiteral("txtWeight"));
+    if (refused)
+        fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("Please enter a number between 1 and 9999"));
     TypeOver(box, typed);
     QTest::keyClick(box, Qt::Key_Enter);
     Risk* risk = fixture_->Find(QStringLiteral("B"));
-    QCOMPARE(int(risk->Weight), weight);
+    QCOMPARE(int(risk->Weight()), weight);
     QCOMPARE(Control<QLabel>(QStringLiteral("lblWeightPercent"))->text(), percent);
     QCOMPARE(fixture_->prompts.Messages,
              refused ? QStringList{QStringLiteral("Please enter a number between 1 and 9999")} : QStringList());
     if (!refused) {
         QCOMPARE(Control<QSpinBox>(QStringLiteral("updownWeight"))->value(), weight);
+        QCOMPARE(box->text(), QString::number(weight)); // what was stored, not what was typed
         // 50, 100 and 100 weighted 1, 12, 1: the top risk's text follows at once.
         QCOMPARE(TreeText(QStringLiteral("Entity Risks")), QStringLiteral("Entity Risks, Risk 96%"));
     }
@@ -357,14 +366,14 @@ void TestDetailsPanel::spinnersStepWithinRange()
     if (tolerable)
         shown->SetTolerableRisk(start);
     else
-        shown->Weight = std::int16_t(start);
+        shown->SetWeight(std::int16_t(start));
     Select(risk);
     auto* arrows = Control<QSpinBox>(spinner);
     QVERIFY(arrows->isVisible());
     const QPoint where(arrows->width() / 2, up ? arrows->height() / 4 : arrows->height() * 3 / 4);
     QTest::mouseClick(arrows, Qt::LeftButton, {}, where);
     QCOMPARE(arrows->value(), expected);
-    QCOMPARE(tolerable ? int(shown->TolerableRisk()) : int(shown->Weight), expected);
+    QCOMPARE(tolerable ? int(shown->TolerableRisk()) : int(shown->Weight()), expected);
     QCOMPARE(Control<QLineEdit>(tolerable ? QStringLiteral("txtTolerable") : QStringLiteral("txtWeight"))->text(),
              boxText);
 }
@@ -374,8 +383,10 @@ void TestDetailsPanel::weightPromptAsksAgainUntilValid()
     fixture_->Build();
     Select(QStringLiteral("C"));
     fixture_->prompts.InputAnswers = {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("7.8")};
+    fixture_->prompts.ExpectedMessages = {QStringLiteral("Please enter a number between 1 and 9999"),
+                                          QStringLiteral("Please enter a number between 1 and 9999")};
     QTest::mouseDClick(Control(QStringLiteral("txtWeight")), Qt::LeftButton);
-    QCOMPARE(fixture_->Find(QStringLiteral("C"))->Weight, 7);
+    QCOMPARE(fixture_->Find(QStringLiteral("C"))->Weight(), 7);
     QCOMPARE(fixture_->prompts.Questions.size(), 3);
     QCOMPARE(fixture_->prompts.Questions.first(), QStringLiteral("Please enter the new weight"));
     QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("abc")); // the refused answer comes back
@@ -396,7 +407,7 @@ void TestDetailsPanel::eliminatingAppendsNotesAndUpdatesTree()
     QCOMPARE(fixture_->prompts.Questions,
              QStringList{QStringLiteral("Please enter the risk management notes to be appended")});
     QCOMPARE(risk->RiskManagementNotes, QStringLiteral("A; Risk eliminated on 01/06/1999"));
-    QVERIFY(!risk->Is100PerCentRisk);
+    QVERIFY(!risk->Is100PerCentRisk());
     QCOMPARE(Control<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), risk->RiskManagementNotes);
     QCOMPARE(Control<QLabel>(QStringLiteral("lblRiskValue"))->text(), QStringLiteral("0%"));
     QCOMPARE(Control(QStringLiteral("shapeRisk"))->width(), 0);
@@ -416,7 +427,7 @@ void TestDetailsPanel::cancellingNotesPromptLeavesRiskPresent()
     fixture_->prompts.InputAnswers = {QString()};
     QTest::mouseClick(Control(QStringLiteral("optIs100PerCentRisk(1)")), Qt::LeftButton);
     Risk* risk = fixture_->Find(QStringLiteral("C"));
-    QVERIFY(risk->Is100PerCentRisk);
+    QVERIFY(risk->Is100PerCentRisk());
     QVERIFY(risk->RiskManagementNotes.isEmpty());
     QVERIFY(Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(2)"))->isChecked());
     QVERIFY(!Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(1)"))->isChecked());
@@ -530,14 +541,19 @@ void TestDetailsPanel::editTextWindowWritesBackWithoutQuotes()
     QCOMPARE(risk->RiskManagementNotes, QStringLiteral("one\r\ntwo 3"));
 
     // Cancel leaves the box as it was.
-    QTimer::singleShot(50, fixture_->window.get(), [] {
+    bool cancelled = false;
+    QTimer::singleShot(50, fixture_->window.get(), [&cancelled] {
         auto* window = QApplication::activeModalWidget();
         QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("frmEditText"));
         QTest::keyClicks(window->findChild<QPlainTextEdit*>(QStringLiteral("txtText")), QStringLiteral("zzz"));
         QTest::keyClick(window, Qt::Key_Escape);
+        cancelled = true;
     });
     QTest::mouseDClick(Control<QPlainTextEdit>(QStringLiteral("txtNature"))->viewport(), Qt::LeftButton);
+    QVERIFY(cancelled); // the window did open
     QVERIFY(risk->Nature.isEmpty());
+    QVERIFY(Control<QPlainTextEdit>(QStringLiteral("txtNature"))->toPlainText().isEmpty());
 }
 
 void TestDetailsPanel::managerChoiceStoresName()
@@ -565,6 +581,51 @@ void TestDetailsPanel::managerChoiceStoresName()
     QVERIFY(fixture_->LogText().contains(QStringLiteral("Risk 'C' property 'Manager2' updated to ''")));
 }
 
+void TestDetailsPanel::wheelChangesManagerOnlyWithFocus()
+{
+    fixture_->Build();
+    fixture_->app->profile.CreateEmployee(QStringLiteral("Smith"));
+    fixture_->window->Panel().PopulateEmployeesDropdown();
+    Select(QStringLiteral("C"));
+    fixture_->app->profile.ClearModified();
+    auto* primary = Control<QComboBox>(QStringLiteral("cboManager(1)"));
+    fixture_->Tree()->setFocus();
+    auto wheel = [primary] {
+        const QPointF where = primary->rect().center();
+        QWheelEvent event(where, primary->mapToGlobal(where), {}, QPoint(0, -120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(primary, &event);
+    };
+
+    wheel(); // scrolling past the closed list
+    QVERIFY(!primary->hasFocus());
+    QCOMPARE(primary->currentText(), QStringLiteral("(not set)"));
+    QVERIFY(fixture_->Find(QStringLiteral("C"))->Manager(1).isEmpty());
+    QVERIFY(!fixture_->app->profile.ProfileModified);
+
+    primary->setFocus();
+    wheel();
+    QCOMPARE(fixture_->Find(QStringLiteral("C"))->Manager(1), QStringLiteral("Smith"));
+}
+
+void TestDetailsPanel::clickInNotesPlacesTheCaret()
+{
+    fixture_->Build();
+    fixture_->Find(QStringLiteral("C"))->Nature = QStringLiteral("A long definition\r\nover two lines");
+    Select(QStringLiteral("C"));
+    auto* definition = Control<QPlainTextEdit>(QStringLiteral("txtNature"));
+    QVERIFY(definition->isVisible());
+    QTest::mouseClick(definition->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    QVERIFY(definition->hasFocus());
+    QVERIFY(!definition->textCursor().hasSelection());
+
+    fixture_->Tree()->setFocus();
+    definition->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(definition->textCursor().selectedText().size(), definition->toPlainText().size());
+}
+
 void TestDetailsPanel::tolerableMenuEntrySetsValueAndLogs()
 {
     fixture_->Build();
@@ -585,6 +646,8 @@ void TestDetailsPanel::changesWithoutSelectionOrKnownNameAreRefused()
     Select(QStringLiteral("C"));
     RiskDetailsPanel& panel = fixture_->window->Panel();
     fixture_->app->profile.ClearModified();
+    fixture_->prompts.ExpectedMessages = {QStringLiteral("Error: Risk property 'Colour' is not recognised"),
+                                          QStringLiteral("No risk is selected")};
     panel.UpdateRiskProperty(QStringLiteral("Colour"), QStringLiteral("red"));
     QVERIFY(fixture_->app->profile.ProfileModified);
     fixture_->app->SelectedRisk = nullptr;

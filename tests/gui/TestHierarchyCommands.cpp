@@ -1,4 +1,7 @@
+#include "FontGuard.h"
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "ui/dialogs/frmEditRisk.h"
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/HierarchyCommands.h"
@@ -7,6 +10,8 @@
 #include "util/WindowRoutines.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -197,9 +202,9 @@ void TestHierarchyCommands::pastesAreIndependentCopiesOfTheCopiedBranch()
 
     // Changing a pasted copy changes neither the clipboard nor the other copy; pasting under the
     // copied risk itself inserts the branch as it was copied.
-    first->SubriskAt(0)->Weight = 7;
-    QCOMPARE(clipboard->SubriskAt(0)->Weight, 1);
-    QCOMPARE(second->SubriskAt(0)->Weight, 1);
+    first->SubriskAt(0)->SetWeight(7);
+    QCOMPARE(clipboard->SubriskAt(0)->Weight(), 1);
+    QCOMPARE(second->SubriskAt(0)->Weight(), 1);
     QCOMPARE(fixture_->app->ClipboardRisk.get(), clipboard);
     fixture_->window->SelectRiskNode(a, true);
     fixture_->Action("mnuRiskPaste")->trigger();
@@ -267,6 +272,8 @@ void TestHierarchyCommands::commandsWithoutSelectionSayNoRiskIsSelected()
     fixture_->app->SelectedRisk = nullptr;
     QAction* entry = fixture_->Action(action.toLatin1().constData());
     entry->setEnabled(true);
+    if (message)
+        fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("No risk is selected"));
     entry->trigger();
     QCOMPARE(fixture_->prompts.Messages, message ? QStringList{QStringLiteral("No risk is selected")} : QStringList());
     QCOMPARE(fixture_->app->profile.RiskCount(), 6);
@@ -312,6 +319,9 @@ void TestHierarchyCommands::moveKeepsClipboardKeysAndSelection()
 
     fixture_->Action(down ? "mnuOrderDown" : "mnuOrderUp")->trigger();
 
+    QVERIFY(fixture_->LogText().contains(QStringLiteral("Risk '") + moved +
+                                         (down ? QStringLiteral("' moved down") : QStringLiteral("' moved up")) +
+                                         QStringLiteral(" among the subrisks of '") + risk->Parent()->Name + u'\''));
     QCOMPARE(Names(*risk->Parent()), order);
     QStringList shown;
     for (const QString& text : RowTexts(*risk->Parent()))
@@ -346,6 +356,7 @@ void TestHierarchyCommands::moveRefusedAtTheEnds()
     QFETCH(bool, down);
     QFETCH(QString, message);
     Select(risk);
+    fixture_->prompts.ExpectedMessages.push_back(message);
     Commands().MoveSelectedRisk(down);
     QCOMPARE(fixture_->prompts.Messages, QStringList{message});
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -396,16 +407,26 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
         fixture_->app->profile.CreateRisk(QStringLiteral("filler"), *a);
     fixture_->window->Model().ResetProfile();
     Select(QStringLiteral("A"));
-    fixture_->prompts.InputAnswers.push_back(QStringLiteral("New one"));
-
-    QTest::keyClick(fixture_->window.get(), Qt::Key_A, Qt::ControlModifier);
-
     const QString warning = QStringLiteral("Warning:\r\rAdding more than eight subrisks will cause difficulties in "
                                            "graph displays.\r\rConsider sub-analysing the hierarchy to create "
                                            "smaller groups of risks.");
+    if (warned)
+        fixture_->prompts.ExpectedMessages = {warning};
+    QString caption;
+    QString suggested;
+    WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+        caption = dialog->windowTitle();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"));
+        suggested = name->text();
+        name->setText(QStringLiteral("New one"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+
+    QTest::keyClick(fixture_->window.get(), Qt::Key_A, Qt::ControlModifier);
+
     QCOMPARE(fixture_->prompts.Messages, warned ? QStringList{warning} : QStringList());
-    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Please enter the new risk's name")});
-    QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("New Risk"));
+    QCOMPARE(caption, QStringLiteral("Add Subrisk"));
+    QCOMPARE(suggested, QStringLiteral("New Risk"));
     QCOMPARE(a->SubriskCount(), existing + 1);
     Risk* added = a->SubriskAt(existing);
     QCOMPARE(added->Name, QStringLiteral("New one"));
@@ -413,7 +434,8 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
     QCOMPARE(fixture_->app->SelectedRisk, added);
     QCOMPARE(fixture_->Tree()->currentIndex(), fixture_->window->Model().IndexOf(added));
     QCOMPARE(RowTexts(*a).last(), QStringLiteral("New one, Risk 100%"));
-    QCOMPARE(Text(*a), QStringLiteral("A, Risk ") + QString::number(qint64(a->CalculateRisk())) + u'%');
+    // A1 and every filler count 100, A2 0: (existing - 1) * 100 + 100 over existing + 1, rounded down.
+    QCOMPARE(Text(*a), QStringLiteral("A, Risk ") + QString::number(existing * 100 / (existing + 1)) + u'%');
     QVERIFY(fixture_->app->profile.ProfileModified);
     QVERIFY(fixture_->LogText().contains(QStringLiteral("New risk 'New one' created as a subrisk of 'A'")));
 }
@@ -421,7 +443,10 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
 void TestHierarchyCommands::addSubriskCancelledAddsNothing()
 {
     Select(QStringLiteral("B"));
-    fixture_->prompts.InputAnswers.push_back(QString());
+    WhenModal<frmEditRisk>([](frmEditRisk* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"))->setText(QStringLiteral("Not added"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
     fixture_->Action("mnuRiskAdd")->trigger();
     QCOMPARE(fixture_->app->profile.RiskCount(), 6);
     QVERIFY(!fixture_->app->profile.ProfileModified);
@@ -439,7 +464,7 @@ void TestHierarchyCommands::loadShowsTheFileAndSelectsTheTarget()
     QFETCH(bool, import);
     Profile source;
     Risk& x = source.CreateRisk(QStringLiteral("X"), source.RootRisk());
-    source.CreateRisk(QStringLiteral("X1"), x).Is100PerCentRisk = false;
+    source.CreateRisk(QStringLiteral("X1"), x).SetIs100PerCentRisk(false);
     source.CreateRisk(QStringLiteral("Y"), source.RootRisk());
     const QString path = fixture_->folder.filePath(QStringLiteral("Small.qrv"));
     QCOMPARE(WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(false), fixture_->clock, nullptr),
@@ -468,8 +493,8 @@ void TestHierarchyCommands::loadShowsTheFileAndSelectsTheTarget()
     QVERIFY(fixture_->prompts.Messages.isEmpty());
     if (import) {
         QVERIFY(fixture_->LogText().contains(QStringLiteral("Deleted risk 'A1'")));
-        QCOMPARE(Text(Root()),
-                 QStringLiteral("Entity Risks, Risk ") + QString::number(qint64(Root().CalculateRisk())) + u'%');
+        // A at 50 (weight 1), B at 100 (weight 2), C at 100 (weight 1): 350 / 4, rounded down.
+        QCOMPARE(Text(Root()), QStringLiteral("Entity Risks, Risk 87%"));
     }
 }
 
@@ -484,6 +509,7 @@ void TestHierarchyCommands::brokenFileShowsTheLoadersMessage()
     fixture_->window->ShowChildren(&Root());
     fixture_->window->SelectRiskNode(a, true);
 
+    fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("Error: Error: Too many closing braces in file"));
     QVERIFY(!fixture_->window->Progress().LoadProfileIntoWindow(path, a));
 
     QCOMPARE(fixture_->prompts.Messages, QStringList{QStringLiteral("Error: Error: Too many closing braces in file")});
@@ -505,7 +531,7 @@ void TestHierarchyCommands::treeHidesABranchWhileItIsReplaced()
     QVERIFY(RowTexts(*a).isEmpty());
     // The view may paint while the branch is replaced behind its back.
     a->TakeAllSubrisks();
-    fixture_->app->profile.CreateRisk(QStringLiteral("N"), *a).Is100PerCentRisk = false;
+    fixture_->app->profile.CreateRisk(QStringLiteral("N"), *a).SetIs100PerCentRisk(false);
     fixture_->Tree()->viewport()->repaint();
     QVERIFY(RowTexts(*a).isEmpty());
     model.EndBranchRebuild();
@@ -562,8 +588,7 @@ void TestHierarchyCommands::progressBarsMoveInSteps()
 
 void TestHierarchyCommands::progressWindowShowsEveryTextUnclipped()
 {
-    if (QFontInfo(QApplication::font()).family().isEmpty())
-        QSKIP("no fonts on this machine");
+    RequireDesignFont();
     frmProgress window;
     window.Initialise(QStringLiteral("Loading Risk Data..."), QStringLiteral("Updating Risk Profiles..."));
     window.SetBar(0, 1, 1);
@@ -586,7 +611,11 @@ void TestHierarchyCommands::progressWindowShowsEveryTextUnclipped()
             label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
         QVERIFY2(label->contentsRect().contains(needed), qPrintable(label->objectName()));
     }
-    QVERIFY(!window.grab().isNull()); // the screenshot test saves the picture
+    // The bar is drawn: its track's colour under the filled part differs from the window's.
+    const QImage picture = window.grab().toImage();
+    const QWidget* bar = window.findChild<QWidget*>(QStringLiteral("shapeProgressBar(0)"));
+    const QPoint inBar = bar->mapTo(&window, QPoint(bar->width() / 4, bar->height() / 2)) * picture.devicePixelRatio();
+    QVERIFY(picture.pixelColor(inBar) != window.palette().color(QPalette::Window));
 }
 
 QTEST_MAIN(TestHierarchyCommands)

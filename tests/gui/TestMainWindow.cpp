@@ -1,4 +1,6 @@
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "ui/dialogs/frmEditRisk.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/SubriskTabs.h"
 #include "util/Twips.h"
@@ -9,7 +11,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace qrv;
 
@@ -39,6 +44,8 @@ private slots:
     void onlyChildCannotMove();
     void clickRedisplaysButRightPressDoesNot();
     void windowKeepsItsMinimumSize();
+    void treeValuesFollowEveryChange_data();
+    void treeValuesFollowEveryChange();
 
 private:
     std::unique_ptr<MainWindowFixture> fixture_;
@@ -160,7 +167,11 @@ void TestMainWindow::enterIsSwallowed()
     fixture_->Tree()->setFocus();
     const QModelIndex top = fixture_->IndexOf(QStringLiteral("Entity Risks"));
     fixture_->Tree()->collapse(top);
+    // Return would activate the highlighted row (open it, on some styles): the tree never sees it.
+    QSignalSpy activated(fixture_->Tree(), &QAbstractItemView::activated);
     QTest::keyClick(fixture_->Tree(), Qt::Key_Return);
+    QTest::keyClick(fixture_->Tree(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(activated.count(), 0);
     QVERIFY(!fixture_->Tree()->isExpanded(top));
     QCOMPARE(fixture_->app->SelectedRisk, &fixture_->app->profile.RootRisk());
 }
@@ -218,6 +229,13 @@ void TestMainWindow::viewSubrisksOffGivesTreeTheWholeHeight()
 
 void TestMainWindow::statusBarShowsWelcomeAndDate()
 {
+    {
+        // Before any risk is shown (showing one clears the text).
+        qrv::AppContext app(fixture_->prompts, fixture_->clock);
+        qrv::frmMain fresh(app);
+        fresh.Initialise();
+        QCOMPARE(fresh.findChild<QLabel*>(QStringLiteral("sbMainText"))->text(), QStringLiteral("Welcome"));
+    }
     fixture_->Build();
     QCOMPARE(fixture_->Child<QLabel>(QStringLiteral("sbMainDate"))->text(), QStringLiteral("01/06/1999"));
     fixture_->window->ShowStatusMessage(QStringLiteral("Risk 'A' has been copied to the QRV Clipboard"));
@@ -293,9 +311,13 @@ void TestMainWindow::menuShortcutsWinOverTextBoxes()
     fixture_->Build();
     auto* nature = fixture_->Child<QWidget>(QStringLiteral("txtNature"));
     nature->setFocus();
-    fixture_->prompts.InputAnswers = {QString()}; // the new risk's name prompt, cancelled
+    bool opened = false;
+    WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+        opened = true;
+        dialog->reject();
+    });
     QTest::keyClick(nature, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(!fixture_->prompts.Questions.isEmpty()); // Add Subrisk ran instead of select-all
+    QVERIFY(opened); // Add Subrisk ran instead of select-all
 }
 
 void TestMainWindow::onlyChildCannotMove()
@@ -322,6 +344,49 @@ void TestMainWindow::clickRedisplaysButRightPressDoesNot()
 
     fixture_->Click(QStringLiteral("B")); // a click always shows the risk again
     QCOMPARE(nature->toPlainText(), QStringLiteral("Changed behind the panel"));
+}
+
+void TestMainWindow::treeValuesFollowEveryChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("rootText");
+    // Entity Risks = (A 50 x 1 + B 100 x 2 + C 100 x 1) / 4 = 87 before each change.
+    QTest::newRow("B eliminated without any refresh") << 0 << QStringLiteral("Entity Risks, Risk 37%");
+    QTest::newRow("weight of B set to 6") << 1 << QStringLiteral("Entity Risks, Risk 93%");
+    QTest::newRow("an eliminated subrisk added under C") << 2 << QStringLiteral("Entity Risks, Risk 62%");
+    QTest::newRow("A1 two levels down eliminated") << 3 << QStringLiteral("Entity Risks, Risk 75%");
+}
+
+void TestMainWindow::treeValuesFollowEveryChange()
+{
+    QFETCH(int, change);
+    QFETCH(QString, rootText);
+    fixture_->Build();
+    RiskTreeModel& model = fixture_->window->Model();
+    const QModelIndex root = fixture_->IndexOf(QStringLiteral("Entity Risks"));
+    QCOMPARE(model.data(root).toString(), QStringLiteral("Entity Risks, Risk 87%")); // the values are now kept
+    QSignalSpy repaints(&model, &QAbstractItemModel::dataChanged);
+    // Each change is made straight on the model's risks, as a dialog or command could, with no
+    // call to any refresh routine.
+    switch (change) {
+    case 0:
+        fixture_->Find(QStringLiteral("B"))->SetIs100PerCentRisk(false);
+        break;
+    case 1:
+        fixture_->Find(QStringLiteral("B"))->SetWeight(6);
+        break;
+    case 2:
+        fixture_->app->profile.CreateRisk(QStringLiteral("C1"), *fixture_->Find(QStringLiteral("C")))
+            .SetIs100PerCentRisk(false);
+        break;
+    default:
+        fixture_->Find(QStringLiteral("A1"))->SetIs100PerCentRisk(false);
+        break;
+    }
+    QCOMPARE(model.data(root).toString(), rootText);
+    // The view hears of it too, so the tree on screen shows the new text.
+    QTRY_VERIFY(std::any_of(repaints.cbegin(), repaints.cend(),
+                            [&](const QList<QVariant>& signal) { return signal.at(0).toModelIndex() == root; }));
 }
 
 QTEST_MAIN(TestMainWindow)

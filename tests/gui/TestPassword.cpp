@@ -47,6 +47,7 @@ class TestPassword : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void dialogModes_data();
     void dialogModes();
@@ -71,7 +72,7 @@ private:
     QTemporaryDir config_;
     QString storedHash_;
     QString masterHash_;
-    ScriptedPrompts prompts_;
+    std::unique_ptr<ScriptedPrompts> prompts_;
     qrv::FixedClock clock_{QDate(1999, 6, 1)};
     std::unique_ptr<qrv::AppContext> app_;
 };
@@ -87,8 +88,14 @@ void TestPassword::initTestCase()
 void TestPassword::init()
 {
     QFile::remove(qrv::SettingsFilePath());
-    prompts_ = ScriptedPrompts();
-    app_ = std::make_unique<qrv::AppContext>(prompts_, clock_);
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    app_ = std::make_unique<qrv::AppContext>(*prompts_, clock_);
+}
+
+void TestPassword::cleanup()
+{
+    app_.reset();
+    prompts_.reset(); // fails the test when a scripted answer was left over
 }
 
 void TestPassword::dialogModes_data()
@@ -169,10 +176,11 @@ void TestPassword::refusedEntries()
     const QStringList entries = {oldPassword, newPassword, confirmation};
     for (int i = 0; i < 3; ++i)
         Box(&dialog, QStringLiteral("txtPassword(%1)").arg(i))->setText(entries[i]);
+    prompts_->ExpectedMessages.push_back(message);
 
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
 
-    QCOMPARE(prompts_.Messages, QStringList{message});
+    QCOMPARE(prompts_->Messages, QStringList{message});
     QLineEdit* box = Box(&dialog, QStringLiteral("txtPassword(%1)").arg(focusedBox));
     QCOMPARE(dialog.focusWidget(), box);
     QCOMPARE(box->selectedText(), box->text());
@@ -207,10 +215,11 @@ void TestPassword::chosenPasswordStoredOnlyAsHash()
     Box(&dialog, QStringLiteral("txtPassword(0)"))->setText(kStored.toLower());
     Box(&dialog, QStringLiteral("txtPassword(1)"))->setText(newPassword);
     Box(&dialog, QStringLiteral("txtPassword(2)"))->setText(confirmation);
+    prompts_->ExpectedMessages.push_back(kSaved);
 
     QTest::keyClick(Box(&dialog, QStringLiteral("txtPassword(2)")), Qt::Key_Return);
 
-    QCOMPARE(prompts_.Messages, QStringList{kSaved});
+    QCOMPARE(prompts_->Messages, QStringList{kSaved});
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const QString hash = app_->settings.EncryptedPassword;
     QVERIFY(hash.startsWith(QStringLiteral("$argon2id$")));
@@ -236,12 +245,14 @@ void TestPassword::unsavedPasswordIsNotTaken()
     Box(&dialog, QStringLiteral("txtPassword(0)"))->setText(kStored);
     Box(&dialog, QStringLiteral("txtPassword(1)"))->setText(QStringLiteral("Delta5"));
     Box(&dialog, QStringLiteral("txtPassword(2)"))->setText(QStringLiteral("Delta5"));
+    prompts_->ExpectedMessages.push_back(QStringLiteral("Error: The password could not be saved to the settings file '") +
+                                        blocker + QStringLiteral("/quorvane.ini'"));
 
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
 
-    QCOMPARE(prompts_.Messages.size(), 1);
-    QVERIFY(prompts_.Messages[0].startsWith(QStringLiteral("Error: The password could not be saved")));
+    QCOMPARE(prompts_->Messages.size(), 1);
+    QVERIFY(prompts_->Messages[0].startsWith(QStringLiteral("Error: The password could not be saved")));
     QVERIFY(dialog.isVisible());
     QCOMPARE(app_->settings.EncryptedPassword, storedHash_);
 }
@@ -261,7 +272,7 @@ void TestPassword::cancelLeavesPasswordAlone()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(app_->settings.EncryptedPassword, storedHash_);
-    QVERIFY(prompts_.Messages.isEmpty());
+    QVERIFY(prompts_->Messages.isEmpty());
     QVERIFY(!QFile::exists(qrv::SettingsFilePath()));
 }
 
@@ -321,10 +332,12 @@ void TestPassword::logOn()
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvane"));
     QLineEdit* box = Box(&window, QStringLiteral("txtPassword"));
     box->setText(entry);
+    if (!message.isEmpty())
+        prompts_->ExpectedMessages.push_back(message);
 
     QTest::keyClick(box, Qt::Key_Return);
 
-    QCOMPARE(prompts_.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(prompts_->Messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(window.result(), int(message.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(window.isVisible(), !message.isEmpty());
     if (!message.isEmpty())
@@ -341,9 +354,10 @@ void TestPassword::wrongPasswordAsOftenAsTried()
     auto* logOn = window.findChild<QPushButton*>(QStringLiteral("cmdLogon"));
     for (int attempt = 1; attempt <= 5; ++attempt) {
         box->setText(QStringLiteral("guess%1").arg(attempt));
+        prompts_->ExpectedMessages.push_back(QStringLiteral("The password which you entered was incorrect"));
         QTest::mouseClick(logOn, Qt::LeftButton);
-        QCOMPARE(prompts_.Messages.size(), attempt);
-        QCOMPARE(prompts_.Messages.last(), QStringLiteral("The password which you entered was incorrect"));
+        QCOMPARE(prompts_->Messages.size(), attempt);
+        QCOMPARE(prompts_->Messages.last(), QStringLiteral("The password which you entered was incorrect"));
         QCOMPARE(box->selectedText(), box->text());
         QVERIFY(window.isVisible());
     }
@@ -375,7 +389,7 @@ void TestPassword::logOnWindowReturnsChoice()
         modal->findChild<QPushButton*>(button)->click();
     });
     QCOMPARE(qrv::ShowLogOnWindow(*app_), admitted);
-    QVERIFY(prompts_.Messages.isEmpty());
+    QVERIFY(prompts_->Messages.isEmpty());
 }
 
 QTEST_MAIN(TestPassword)

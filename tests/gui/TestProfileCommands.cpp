@@ -1,3 +1,4 @@
+#include "FontGuard.h"
 #include "ui/main/ProfileCommands.h"
 #include "help/HelpTopics.h"
 #include "MainWindowFixture.h"
@@ -5,6 +6,8 @@
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/ProgressDisplay.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -29,11 +32,16 @@ private slots:
     void failedSaveShowsTheMessageAndKeepsTheChanges();
     void changesAreSavedBeforeAnotherProfileOpens_data();
     void changesAreSavedBeforeAnotherProfileOpens();
+    void unsavedChangesAreDiscardedOnlyWhenTheUserSays_data();
+    void unsavedChangesAreDiscardedOnlyWhenTheUserSays();
     void failedOpenLeavesAnUntitledEmptyProfile_data();
     void failedOpenLeavesAnUntitledEmptyProfile();
     void autosave_data();
     void autosave();
     void autosaveTimerRunsOnlyOnceStarted();
+    void autosaveOnAFullDiskKeepsFileAndChanges();
+    void fileChangedByAnotherProgramIsNotOverwrittenSilently();
+    void fileOnlyTouchedByAnotherProgramIsSavedAsBefore();
 
     void closeButtonDependsOnStartup_data();
     void closeButtonDependsOnStartup();
@@ -203,13 +211,11 @@ void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
 {
     const QString path = fixture_->folder.filePath(QStringLiteral("missing/Lost.qrv"));
     App().profile.SetModified();
+    fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(
+        QStringLiteral("^Error 76: Could not open file '") + QRegularExpression::escape(path) + QStringLiteral("'\\.\\r.+$")));
 
     Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait"));
 
-    const QString expected =
-        WriteProfileFile(path, App().profile, Root(), true, AllPropertyFlags(true), fixture_->clock, nullptr);
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(fixture_->prompts.Messages, QStringList{expected});
     QVERIFY(App().profile.ProfileModified);
     QVERIFY(Status().isEmpty());
     QVERIFY(fixture_->window->isEnabled());
@@ -246,29 +252,89 @@ void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens()
     QVERIFY(fixture_->prompts.Messages.isEmpty());
 }
 
+void TestProfileCommands::unsavedChangesAreDiscardedOnlyWhenTheUserSays_data()
+{
+    QTest::addColumn<bool>("titled"); // titled: its folder is gone; untitled: Save As is cancelled
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("folder gone, keep") << true << false;
+    QTest::newRow("folder gone, discard") << true << true;
+    QTest::newRow("save as cancelled, keep") << false << false;
+    QTest::newRow("save as cancelled, discard") << false << true;
+}
+
+void TestProfileCommands::unsavedChangesAreDiscardedOnlyWhenTheUserSays()
+{
+    QFETCH(bool, titled);
+    QFETCH(bool, discard);
+    const QString other = SaveSample(QStringLiteral("Other.qrv"));
+    const QString gone = fixture_->folder.filePath(QStringLiteral("gone/Mine.qrv"));
+    if (titled) {
+        Commands().SetCurrentProfileFile(gone);
+        fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(
+            QStringLiteral("^Error 76: Could not open file '") + QRegularExpression::escape(gone) + QStringLiteral("'")));
+    } else {
+        Commands().SetCurrentProfileFile(QString());
+        fixture_->prompts.FileAnswers = {QString()};
+    }
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    const QString title = fixture_->window->windowTitle();
+    fixture_->prompts.YesNoAnswers = {discard};
+
+    QCOMPARE(Commands().OpenOrCreateProfile(other), discard);
+
+    QCOMPARE(fixture_->prompts.Questions.last(),
+             QStringLiteral("The changes to this risk profile have not been saved.\r\rDo you want to discard them?"));
+    QVERIFY(!fixture_->prompts.LastYesNoDefault); // No is the default button
+    if (discard) {
+        QCOMPARE(App().profile.CurrentProfileFile, other);
+    } else {
+        QCOMPARE(Root().SubriskAt(2)->Name, QStringLiteral("C changed"));
+        QVERIFY(App().profile.ProfileModified);
+        QCOMPARE(fixture_->window->windowTitle(), title);
+    }
+}
+
 void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: no file at all
-    QTest::newRow("missing file") << QByteArray();
-    QTest::newRow("not a profile") << QByteArray("Risk=Top\r\n{\r\n\tWeight=99999\r\n}\r\n");
+    QTest::addColumn<QString>("message");    // %1 is the file's path
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Error 53: Could not open file '%1'.\rFile not found");
+    QTest::newRow("weight overflow")
+        << QByteArray("Risk=Top\r\n{\r\n\tWeight=99999\r\n}\r\n")
+        << QStringLiteral("Error: Overflow in line 3: the Weight '99999' is not a whole number from -32768 to 32767");
+    QTest::newRow("not a profile") << QByteArray("PK\x03\x04 \x01\x02 binary\xff\xfe stuff\r\nmore")
+                                   << QStringLiteral("Error: The file '%1' holds no risk profile");
+    QTest::newRow("comments only") << QByteArray("# notes\r\n# nothing else\r\n")
+                                   << QStringLiteral("Error: The file '%1' holds no risk profile");
 }
 
 void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     const QString path = ProfilePath(QStringLiteral("Broken.qrv"));
     if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    Profile scratch;
-    const QString expected = LoadProfileFile(scratch, path, nullptr, LoadEnvironment());
-    QVERIFY(!expected.isEmpty());
+    // The message box's event loop lets the autosave timer tick, and a save is due at once.
+    App().settings.AutosaveMinutes = 1;
+    int ticks = 0;
+    fixture_->prompts.DuringPrompt = [&] {
+        ++ticks;
+        Commands().AutosaveTick();
+    };
+    fixture_->prompts.ExpectedMessages.push_back(message.arg(path));
 
     QVERIFY(Commands().OpenOrCreateProfile(path));
 
-    QCOMPARE(fixture_->prompts.Messages, QStringList{expected});
+    fixture_->prompts.DuringPrompt = nullptr;
+    QCOMPARE(ticks, 1);
+    QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
+    if (!content.isEmpty())
+        QCOMPARE(ReadBytes(path), content);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
     QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
     QCOMPARE(Root().Name, QStringLiteral("Entity Risks"));
@@ -278,11 +344,87 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
     // Nothing can overwrite the unreadable file without the user choosing it.
     App().profile.SetModified();
     fixture_->prompts.FileAnswers = {QString()};
-    Commands().SaveIfModified();
-    QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
+    fixture_->prompts.YesNoAnswers = {false};
+    QVERIFY(!Commands().SaveIfModified());
+    QCOMPARE(fixture_->prompts.Questions.first(), QStringLiteral("Save As"));
     QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
     if (!content.isEmpty())
-        QCOMPARE(ReadFile(path).toUtf8(), content);
+        QCOMPARE(ReadBytes(path), content);
+}
+
+void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    const QByteArray before = ReadBytes(path);
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    App().settings.AutosaveMinutes = 1;
+    fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("Error 57: Could not write to file '") + path +
+                                                 QStringLiteral("'.\rFile too large"));
+    {
+        FileSizeLimit limit(100); // smaller than the profile, which fits the write buffer
+        QVERIFY(limit.Active());
+        Commands().AutosaveTick();
+    }
+    QCOMPARE(ReadBytes(path), before);
+    QVERIFY(App().profile.ProfileModified);
+    QVERIFY(!Status().startsWith(QStringLiteral("Autosaved")));
+}
+
+void TestProfileCommands::fileChangedByAnotherProgramIsNotOverwrittenSilently()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    // A colleague saves the shared file meanwhile.
+    const QByteArray theirs("Risk=Theirs\r\n{\r\n\tNature=Their work\r\n}\r\n");
+    QVERIFY(WriteBytes(path, theirs));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+
+    App().settings.AutosaveMinutes = 1;
+    Commands().AutosaveTick();
+    QCOMPARE(ReadBytes(path), theirs);
+    QCOMPARE(Status(), QStringLiteral("Autosave skipped: the file '") + path +
+                           QStringLiteral("' has been changed by another program"));
+    QVERIFY(App().profile.ProfileModified);
+
+    const QString question = QStringLiteral("The file '") + path +
+                             QStringLiteral("' has been changed by another program since it was opened or saved "
+                                            "here.\r\rDo you want to replace it with this risk profile?");
+    fixture_->prompts.YesNoAnswers = {false};
+    fixture_->prompts.FileAnswers = {QString()}; // No offers Save As, which the user cancels
+    QVERIFY(!Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QCOMPARE(fixture_->prompts.Questions, (QStringList{question, QStringLiteral("Save As")}));
+    QVERIFY(!fixture_->prompts.LastYesNoDefault);
+    QCOMPARE(ReadBytes(path), theirs);
+    QVERIFY(App().profile.ProfileModified);
+
+    fixture_->prompts.YesNoAnswers = {true};
+    QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QVERIFY(ReadFile(path).contains(QStringLiteral("C changed")));
+    QVERIFY(!App().profile.ProfileModified);
+    // Saved here now: the next save asks nothing.
+    App().profile.SetModified();
+    QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QCOMPARE(fixture_->prompts.Questions.size(), 3);
+}
+
+void TestProfileCommands::fileOnlyTouchedByAnotherProgramIsSavedAsBefore()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    App().profile.SetModified();
+    App().settings.AutosaveMinutes = 1;
+    Commands().AutosaveTick();
+    QVERIFY(ReadFile(path).contains(QStringLiteral("C changed")));
+    QVERIFY(fixture_->prompts.Questions.isEmpty());
 }
 
 void TestProfileCommands::autosave_data()
@@ -474,8 +616,7 @@ void TestProfileCommands::browseAddsToTheRecentFilesWithoutOpening()
 
 void TestProfileCommands::windowShowsEveryTextUnclipped()
 {
-    if (QFontInfo(QApplication::font()).family().isEmpty())
-        QSKIP("no fonts on this machine");
+    RequireDesignFont();
     App().settings.RecentFilesList.AddFile(
         fixture_->folder.filePath(QStringLiteral("A folder with a long name/Another folder/Corporate.qrv")));
     RunOpenWindow(true, [&](frmOpen& window) {

@@ -1,9 +1,14 @@
 // Renders the main window and its small windows to PNG files under build/screenshots, so
 // anyone can look at them. Fails only when a window cannot be rendered.
+#include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "help/ContextHelp.h"
 #include "help/frmTraining.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEditRisk.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmEditText.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/dialogs/frmPassword.h"
@@ -15,6 +20,7 @@
 #include "ui/dialogs/frmProgress.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
+#include "util/PrintWindow.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -49,13 +55,14 @@ private slots:
     void startUpWindows();
     void sampleProfile();
     void trainingMode();
+    void riskAndStaffDialogs();
 };
 
 void TestScreenshots::initTestCase()
 {
     QVERIFY(QDir().mkpath(kFolder));
     // Without fonts every glyph is a box and nothing else warns.
-    QVERIFY(!QFontInfo(QApplication::font()).family().isEmpty());
+    RequireDesignFont();
 }
 
 void TestScreenshots::mainWindow()
@@ -253,6 +260,79 @@ void TestScreenshots::trainingMode()
         painter.drawPixmap(trainingWidth, 0, window.grab());
     }
     QVERIFY(picture.save(kFolder + QStringLiteral("/training-mode.png")));
+}
+
+void TestScreenshots::riskAndStaffDialogs()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    Employee& jane = app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    jane.Title = QStringLiteral("IT Manager");
+    jane.Telephone = QStringLiteral("x4410");
+    jane.Department = QStringLiteral("Information Technology");
+    jane.Notes = QStringLiteral("Leads the year-2000 project\r\nBack in March");
+    app.profile.CreateEmployee(QStringLiteral("Bob Smith")).Title = QStringLiteral("Facilities");
+    Risk* power = fixture.Find(QStringLiteral("A1"));
+    power->Name = QStringLiteral("Standby power");
+    power->Nature = QStringLiteral("The generator's control unit reads the date");
+    power->SetTolerableRisk(20);
+    power->SetDueDate(QStringLiteral("01/03/1999"));
+    power->RiskManagementNotes = QStringLiteral("Supplier asked for a statement of compliance");
+    power->BudgetText = QStringLiteral("Replacement control unit");
+    power->BudgetValue = 2500;
+    power->ActualValue = 1234.5;
+    power->SetManager(1, QStringLiteral("Jane Doe"));
+    power->References = {{QStringLiteral("/home/jane/Y2K/Generator manual.pdf"), false},
+                         {QStringLiteral("http://www.example.com/generators/y2k"), true}};
+    fixture.Click(QStringLiteral("Standby power"));
+
+    auto edit = [&](Risk* risk, bool references, const QString& name, const std::vector<int>& pages) {
+        app.EditedRisk = risk;
+        frmEditRisk dialog(app, EditRiskActions{});
+        dialog.Initialise(references);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int page : pages) {
+            dialog.ShowPage(page);
+            Save(&dialog, name + QString::number(page));
+        }
+        dialog.close();
+        app.EditedRisk = nullptr;
+    };
+    edit(power, false, QStringLiteral("frmEditRisk-edit-page"), {0, 1, 2, 3});
+    edit(fixture.Find(QStringLiteral("A")), false, QStringLiteral("frmEditRisk-with-subrisks-page"), {0, 1});
+    edit(nullptr, false, QStringLiteral("frmEditRisk-add-page"), {0, 1, 2, 3});
+
+    {
+        frmEmployees staff(app, {});
+        staff.Initialise();
+        staff.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&staff));
+        Save(&staff, QStringLiteral("frmEmployees"));
+        frmEditEmployee employee(app, staff);
+        employee.Initialise(false);
+        employee.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&employee));
+        Save(&employee, QStringLiteral("frmEditEmployee"));
+    }
+    {
+        frmOptions options(app, {});
+        options.FillOptionsDialog();
+        options.SetInfo(QStringLiteral("WebBrowser"));
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        Save(&options, QStringLiteral("frmOptions"));
+    }
+    {
+        frmProperties summary(app);
+        summary.Initialise(*power);
+        summary.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&summary));
+        Save(&summary, QStringLiteral("frmProperties"));
+        // The printed page, as a PDF file beside the pictures.
+        QVERIFY(PrintWidgetToPdf(summary, kFolder + QStringLiteral("/frmProperties-printed.pdf")).isEmpty());
+    }
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -4,6 +4,7 @@
 #include "ScriptedPrompts.h"
 #include "app/AppShell.h"
 #include "app/IniFile.h"
+#include "app/PasswordHash.h"
 #include "help/ContextHelp.h"
 #include "help/HelpTopics.h"
 #include "help/frmTraining.h"
@@ -16,15 +17,15 @@
 #include <QtTest>
 
 #include <deque>
+#include <memory>
 #include <functional>
 
 using namespace qrv;
 
 namespace {
 
-const QString kPasswordSaved = QStringLiteral("Your password has been updated, encrypted and saved.\r\rYou must "
-                                              "remember this password, as you will need it the next time you "
-                                              "access the Quorvane");
+const QString kPasswordSaved =
+    QStringLiteral("Your password has been updated, encrypted and saved.\r\rYou must remember this password, as you will need it the next time you access the Quorvane");
 
 // Answers the program's own modal windows in turn: each step waits for a window of its class
 // to become the active modal window and then acts on it.
@@ -117,22 +118,31 @@ ModalRobot::Step OpenSample(const QString& fileName)
 class TestStartUp : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
+    void init();
     void firstRunThenLogOn();
     void exitOnTheOpenWindowEndsWithoutCloseDown();
     void exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves();
     void damagedPasswordValueAsksForANewPassword();
 
 private:
-    QTemporaryDir folder_;
+    std::unique_ptr<QTemporaryDir> folder_;
     QString appPath_;
     QString LogText() const;
+    QString SettingsPath() const { return folder_->filePath(QStringLiteral("config/quorvane.ini")); }
+    // The password a first run would have stored (as the program stores it: in capitals).
+    void StorePassword(const QString& password)
+    {
+        QVERIFY(WriteIniString(SettingsPath(), QStringLiteral("Settings"), QStringLiteral("EncryptedPassword"),
+                               HashPassword(password.toUpper())));
+    }
 };
 
-void TestStartUp::initTestCase()
+// Every test is a run of its own: fresh settings and data folders, so each passes alone too.
+void TestStartUp::init()
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_.filePath(QStringLiteral("config"))));
-    appPath_ = folder_.filePath(QStringLiteral("app"));
+    folder_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_->filePath(QStringLiteral("config"))));
+    appPath_ = folder_->filePath(QStringLiteral("app"));
     QVERIFY(QDir().mkpath(appPath_ + QStringLiteral("/Risk Profiles")));
     QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"),
                         appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv")));
@@ -185,7 +195,7 @@ void TestStartUp::firstRunThenLogOn()
         QVERIFY(!shell.App().profile.ProfileModified);
         shell.App().log.Close();
     }
-    const QString settings = IniFile::Load(folder_.filePath(QStringLiteral("config/quorvane.ini"))).ToText();
+    const QString settings = IniFile::Load(SettingsPath()).ToText();
     QVERIFY(settings.contains(QStringLiteral("EncryptedPassword=$argon2id$")));
     QVERIFY(!settings.contains(QStringLiteral("SECRET7"), Qt::CaseInsensitive));
     QFile saved(appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv"));
@@ -222,7 +232,7 @@ void TestStartUp::exitOnTheOpenWindowEndsWithoutCloseDown()
 {
     ScriptedPrompts prompts;
     FixedClock clock(QDate(1999, 6, 1), QTime(9, 0, 0));
-    const qsizetype before = LogText().count(QStringLiteral("Session finished"));
+    StorePassword(QStringLiteral("Secret7"));
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                       LogOn(QStringLiteral("Secret7")),
@@ -230,7 +240,8 @@ void TestStartUp::exitOnTheOpenWindowEndsWithoutCloseDown()
     QVERIFY(!shell.StartUp());
     QVERIFY(robot.Done());
     shell.App().log.Close();
-    QCOMPARE(LogText().count(QStringLiteral("Session finished")), before);
+    QVERIFY(LogText().contains(QStringLiteral("Session started")));
+    QVERIFY(!LogText().contains(QStringLiteral("Session finished")));
 }
 
 void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
@@ -238,6 +249,7 @@ void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
     ScriptedPrompts prompts;
     FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
     prompts.ExpectedMessages = {TrainingStartMessage()};
+    StorePassword(QStringLiteral("Secret7"));
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                       LogOn(QStringLiteral("Secret7")),
@@ -263,14 +275,14 @@ void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
 
 void TestStartUp::damagedPasswordValueAsksForANewPassword()
 {
-    const QString settingsPath = folder_.filePath(QStringLiteral("config/quorvane.ini"));
+    const QString settingsPath = SettingsPath();
     QVERIFY(WriteIniString(settingsPath, QStringLiteral("Settings"), QStringLiteral("EncryptedPassword"),
                            QStringLiteral("0x3F2A77")));
     QVERIFY(WriteIniString(settingsPath, QStringLiteral("Settings"), QStringLiteral("ShowOverview"),
                            QStringLiteral("False")));
     ScriptedPrompts prompts;
-    prompts.ExpectedMessages = {kPasswordSaved};
     FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    prompts.ExpectedMessages.push_back(kPasswordSaved);
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({{QStringLiteral("frmPassword"),
                        [](QWidget& window) {

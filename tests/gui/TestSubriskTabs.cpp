@@ -1,3 +1,4 @@
+#include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/main/SubriskTabs.h"
 #include "util/Twips.h"
@@ -90,8 +91,7 @@ private:
 
 void TestSubriskTabs::init()
 {
-    if (QFontInfo(QApplication::font()).family().isEmpty())
-        QSKIP("no fonts installed");
+    RequireDesignFont();
     fixture_ = std::make_unique<MainWindowFixture>();
     fixture_->Build();
 }
@@ -179,6 +179,16 @@ void TestSubriskTabs::listsHoldOneRowPerSubrisk()
     QCOMPARE(Column(costs, 2), (QStringList{QStringLiteral("£100"), QStringLiteral("£1250.5"), QStringLiteral("£0")}));
     QCOMPARE(Column(costs, 3), (QStringList{QStringLiteral("£150"), QStringLiteral("£0"), QStringLiteral("£0")}));
     QCOMPARE(Column(costs, 4), (QStringList{QStringLiteral("£-50"), QStringLiteral("£1250.5"), QStringLiteral("£0")}));
+    // No entry is cut: every column is as wide as its widest text.
+    for (QTreeWidget* list : {subrisks, costs}) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            for (const QString& text : Column(list, column)) {
+                const int needed = list->fontMetrics().horizontalAdvance(text);
+                QVERIFY2(list->columnWidth(column) > needed,
+                         qPrintable(list->objectName() + QStringLiteral(": ") + text));
+            }
+        }
+    }
 
     fixture_->app->settings.CurrencySymbol = QStringLiteral("USD ");
     Display(QStringLiteral("A"));
@@ -297,9 +307,9 @@ void TestSubriskTabs::nothingToShareGivesEqualSlices()
     for (const char* name : {"A", "A1", "A2", "B", "C"}) {
         Risk* risk = fixture_->Find(QString::fromLatin1(name));
         if (change == QStringLiteral("eliminate"))
-            risk->Is100PerCentRisk = false;
+            risk->SetIs100PerCentRisk(false);
         else if (risk->Parent() == &fixture_->app->profile.RootRisk())
-            risk->Weight = 0;
+            risk->SetWeight(0);
     }
     ShowTab(tab);
     Display(QStringLiteral("Entity Risks"));
@@ -364,8 +374,8 @@ void TestSubriskTabs::manySubrisksShareTheLastEntry()
     Risk& c = *fixture_->Find(QStringLiteral("C"));
     for (int i = 0; i < 150; ++i) {
         Risk& risk = fixture_->app->profile.CreateRisk(QStringLiteral("S%1").arg(i), c);
-        risk.Weight = 2;
-        risk.Is100PerCentRisk = i % 3 != 0;
+        risk.SetWeight(2);
+        risk.SetIs100PerCentRisk(i % 3 != 0);
     }
     ShowTab(tab);
     Display(QStringLiteral("C"));

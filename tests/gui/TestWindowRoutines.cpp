@@ -1,4 +1,5 @@
 #include "ScriptedPrompts.h"
+#include "ui/dialogs/frmEditText.h"
 #include "util/InputStringForm.h"
 #include "util/WindowRoutines.h"
 
@@ -6,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -20,6 +22,7 @@ private slots:
     void selectListItemIgnoresCaseOrClears();
     void positionFormModes();
     void checkBoxes();
+    void dialogsHaveNoMinimiseOrMaximise();
 };
 
 namespace {
@@ -48,6 +51,7 @@ void TestWindowRoutines::inputStringRefusesEmptyOk()
         auto* text = shown.findChild<QLineEdit*>(QStringLiteral("txtValue"));
         QVERIFY(text->hasSelectedText()); // typing replaces the suggestion
         text->clear();
+        prompts.ExpectedMessages.push_back(QStringLiteral("Please enter a value or press 'Cancel'"));
         shown.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QVERIFY(shown.isVisible());
         QCOMPARE(prompts.Messages, QStringList{QStringLiteral("Please enter a value or press 'Cancel'")});
@@ -113,7 +117,7 @@ void TestWindowRoutines::positionFormModes()
     PositionForm(&window, 7); // any other mode leaves the window where it is
     QCOMPARE(window.frameGeometry().topLeft(), centred);
     PositionForm(&window, 6);
-    QCOMPARE(window.geometry().size(), screen.size());
+    QCOMPARE(window.frameGeometry(), screen); // the title bar too stays on the screen
 }
 
 void TestWindowRoutines::checkBoxes()
@@ -124,6 +128,21 @@ void TestWindowRoutines::checkBoxes()
     box.setTristate(true);
     box.setCheckState(Qt::PartiallyChecked); // a greyed box counts as not ticked
     QVERIFY(!IsChecked(&box));
+}
+
+void TestWindowRoutines::dialogsHaveNoMinimiseOrMaximise()
+{
+    ScriptedPrompts prompts;
+    QPlainTextEdit edited;
+    InputStringForm prompt(QStringLiteral("Please enter the new weight"), QStringLiteral("3"), prompts);
+    frmEditText editor(&edited, QStringLiteral("Definition"));
+    for (QWidget* dialog : {static_cast<QWidget*>(&prompt), static_cast<QWidget*>(&editor)}) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint)); // only the buttons asked for
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
 }
 
 QTEST_MAIN(TestWindowRoutines)

@@ -11,8 +11,8 @@ namespace {
 void FillRisk(Risk& risk, int n, const Profile& profile)
 {
     risk.Nature = QStringLiteral("Risk %1 definition.\r\nTwo-digit years.").arg(n);
-    risk.Weight = std::int16_t(1 + n % 9);
-    risk.Is100PerCentRisk = n % 3 != 0;
+    risk.SetWeight(std::int16_t(1 + n % 9));
+    risk.SetIs100PerCentRisk(n % 3 != 0);
     risk.SetTolerableRisk(n % 50);
     risk.SetDueDate(QDate(1999, 1 + n % 12, 1 + n % 28).toString(QStringLiteral("dd/MM/yyyy")));
     risk.RiskManagementNotes = QStringLiteral("Replace system %1.").arg(n);

@@ -49,6 +49,9 @@ IniFile IniFile::FromText(const QString& text)
 {
     IniFile ini;
     QString normalised = text;
+    // Many editors put a byte-order mark in front; the first section line must still be found.
+    if (normalised.startsWith(QChar(0xFEFF)))
+        normalised.remove(0, 1);
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     ini.lines_ = normalised.split(u'\n');
     while (!ini.lines_.isEmpty() && ini.lines_.last().isEmpty())
@@ -69,7 +72,8 @@ bool IniFile::Save(const QString& path) const
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return false;
-    return WriteFileAtomically(path, ToText().toUtf8()).isEmpty();
+    // It holds password hashes: the owner's alone.
+    return WriteFileAtomically(path, ToText().toUtf8(), QFileDevice::ReadOwner | QFileDevice::WriteOwner).isEmpty();
 }
 
 QString IniFile::ReadString(const QString& section, const QString& key) const
@@ -89,8 +93,12 @@ QString IniFile::ReadString(const QString& section, const QString& key) const
     return {};
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    // A line break would plant lines of its own in the file (a forged key among them).
+    auto holdsBreak = [](const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); };
+    if (holdsBreak(section) || holdsBreak(key) || holdsBreak(value))
+        return false;
     const QString newLine = key + u'=' + value;
     qsizetype sectionStart = -1;
     qsizetype sectionEnd = lines_.size();
@@ -110,19 +118,20 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         if (sectionStart >= 0 && SplitKeyLine(lines_[i], lineKey, oldValue) &&
             lineKey.compare(key, Qt::CaseInsensitive) == 0) {
             lines_[i] = newLine;
-            return;
+            return true;
         }
     }
     if (sectionStart < 0) {
         lines_.append(u'[' + section + u']');
         lines_.append(newLine);
-        return;
+        return true;
     }
     // After the section's last non-empty line, so blank separators stay between sections.
     qsizetype insertAt = sectionEnd;
     while (insertAt > sectionStart + 1 && lines_[insertAt - 1].trimmed().isEmpty())
         --insertAt;
     lines_.insert(insertAt, newLine);
+    return true;
 }
 
 QString ReadIniString(const QString& path, const QString& section, const QString& key)
@@ -133,8 +142,7 @@ QString ReadIniString(const QString& path, const QString& section, const QString
 bool WriteIniString(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     IniFile ini = IniFile::Load(path);
-    ini.WriteString(section, key, value);
-    return ini.Save(path);
+    return ini.WriteString(section, key, value) && ini.Save(path);
 }
 
 } // namespace qrv

@@ -17,7 +17,8 @@ public:
 
     // The value (at most 1023 characters, blanks around it removed), or empty text.
     QString ReadString(const QString& section, const QString& key) const;
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    // False, and nothing changed, when any of the three holds a line break.
+    bool WriteString(const QString& section, const QString& key, const QString& value);
 
     QString ToText() const;
     static IniFile FromText(const QString& text);

@@ -2,12 +2,26 @@
 
 #include "util/Files.h"
 
+#include <QDir>
+
 namespace qrv {
+
+namespace {
+
+// Linux file names differ by capitals: paths compare exactly, once made absolute and clean. A
+// path from an old Windows profile ("C:\\...") is kept as it is.
+QString CleanPath(const QString& path)
+{
+    return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : path;
+}
+
+} // namespace
 
 int RecentFiles::FindFile(const QString& fileName) const
 {
+    const QString wanted = CleanPath(fileName);
     for (qsizetype i = 0; i < files_.size(); ++i) {
-        if (files_[i].compare(fileName, Qt::CaseInsensitive) == 0)
+        if (files_[i] == wanted)
             return int(i) + 1;
     }
     return 0;
@@ -39,13 +53,16 @@ void RecentFiles::PromoteFile(int index)
 
 void RecentFiles::AddFileAsFirstInCollection(const QString& fileName)
 {
-    files_.prepend(fileName);
+    // The list is kept in the settings file one line a path: a path with a line break is not listed.
+    if (fileName.contains(u'\r') || fileName.contains(u'\n'))
+        return;
+    files_.prepend(CleanPath(fileName));
 }
 
 QString RecentFiles::DisplayText(const QString& path) const
 {
     const QString samples = startupDirectory_ + QStringLiteral("/Risk Profiles/");
-    if (path.startsWith(samples, Qt::CaseInsensitive))
+    if (path.startsWith(samples))
         return FileNameOfPath(path);
     return path;
 }

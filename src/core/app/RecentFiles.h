@@ -1,18 +1,19 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
 namespace qrv {
 
-// The recently used profile files, most recent first; no path twice, ignoring capitals. All of
+// The recently used profile files, most recent first; no path twice (compared exactly). All of
 // them are offered; only the first MaximumFiles are kept in the settings file.
 class RecentFiles {
 public:
     static constexpr int MaximumFiles = 9;
 
     int FilesToUse() const { return std::min<int>(MaximumFiles, int(files_.size())); }
-    void SetStartupDirectory(const QString& folder) { startupDirectory_ = folder.toUpper(); }
+    void SetStartupDirectory(const QString& folder) { startupDirectory_ = QDir::cleanPath(folder); }
     QString StartupDirectory() const { return startupDirectory_; }
 
     int FindFile(const QString& fileName) const; // place from 1, 0 when absent

@@ -9,6 +9,8 @@ Profile::Profile()
 
 void Profile::Reset()
 {
+    if (root_ && index_.RiskDetached)
+        ForEachPreOrder(*root_, [this](const Risk& risk, int) { index_.RiskDetached(risk); });
     root_.reset();
     index_.Clear();
     employees_.clear();
@@ -19,6 +21,13 @@ void Profile::Reset()
     ClearModified();
 }
 
+void Profile::SetRiskObserver(std::function<void(const Risk&)> valueChanged,
+                              std::function<void(const Risk&)> detached)
+{
+    index_.ValueChanged = std::move(valueChanged);
+    index_.RiskDetached = std::move(detached);
+}
+
 Risk& Profile::CreateRisk(const QString& name, Risk& parent)
 {
     return parent.AddSubrisk(std::make_unique<Risk>(keys_.MakeNewKey(), name));
@@ -26,9 +35,14 @@ Risk& Profile::CreateRisk(const QString& name, Risk& parent)
 
 void Profile::RenameRootRisk(const QString& fileName)
 {
+    // A name is one line, and never empty: a risk written as "Risk=" would not load back.
     QString name = fileName;
+    name.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString whole = name;
     if (name.size() >= 4 && name.right(4).compare(u".qrv", Qt::CaseInsensitive) == 0)
         name.chop(4);
+    if (name.isEmpty())
+        name = whole.isEmpty() ? UntitledRootName : whole;
     root_->Name = name;
 }
 

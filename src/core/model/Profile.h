@@ -33,6 +33,10 @@ public:
     // Names the top risk after a profile file, without a ".qrv" ending.
     void RenameRootRisk(const QString& fileName);
     qsizetype RiskCount() const { return index_.Count(); }
+    // Whoever keeps values computed from the tree (the main window's tree model) is told of every
+    // change that can make them stale, whoever makes it: `valueChanged` with the risk whose own
+    // value may differ (its ancestors follow), `detached` for each risk leaving the tree.
+    void SetRiskObserver(std::function<void(const Risk&)> valueChanged, std::function<void(const Risk&)> detached);
 
     const std::vector<std::unique_ptr<Employee>>& EmployeeList() const { return employees_; }
     Employee& CreateEmployee(const QString& name);

@@ -44,6 +44,24 @@ Risk* RiskIndex::Find(const QString& key) const
     return table_.value(key);
 }
 
+void Risk::SetWeight(std::int16_t weight)
+{
+    if (weight == weight_)
+        return;
+    weight_ = weight;
+    if (index_ && parent_)
+        index_->NotifyValueChanged(*parent_);
+}
+
+void Risk::SetIs100PerCentRisk(bool present)
+{
+    if (present == is100PerCentRisk_)
+        return;
+    is100PerCentRisk_ = present;
+    if (index_)
+        index_->NotifyValueChanged(*this);
+}
+
 void Risk::SetTolerableRisk(int value)
 {
     if (value >= 0 && value <= 100)
@@ -87,9 +105,11 @@ void Risk::DetachIndex()
     if (!index)
         return;
     qsizetype count = 0;
-    WalkPreOrder(*this, [&count](Risk& risk, int) {
+    WalkPreOrder(*this, [&count, index](Risk& risk, int) {
         risk.index_ = nullptr;
         ++count;
+        if (index->RiskDetached)
+            index->RiskDetached(risk);
     });
     index->Removed(count);
 }
@@ -110,6 +130,8 @@ Risk& Risk::InsertSubrisk(int position, std::unique_ptr<Risk> risk)
     added.parent_ = this;
     position = std::clamp(position, 0, SubriskCount());
     subrisks_.insert(subrisks_.begin() + position, std::move(risk));
+    if (index_)
+        index_->NotifyValueChanged(*this);
     return added;
 }
 
@@ -119,6 +141,8 @@ std::unique_ptr<Risk> Risk::TakeSubrisk(int position)
     subrisks_.erase(subrisks_.begin() + position);
     risk->DetachIndex();
     risk->parent_ = nullptr;
+    if (index_)
+        index_->NotifyValueChanged(*this);
     return risk;
 }
 
@@ -130,6 +154,8 @@ std::vector<std::unique_ptr<Risk>> Risk::TakeAllSubrisks()
         risk->DetachIndex();
         risk->parent_ = nullptr;
     }
+    if (index_)
+        index_->NotifyValueChanged(*this);
     return taken;
 }
 
@@ -174,6 +200,9 @@ void Risk::MoveSubrisk(int from, int to)
     std::unique_ptr<Risk> risk = std::move(subrisks_[size_t(from)]);
     subrisks_.erase(subrisks_.begin() + from);
     subrisks_.insert(subrisks_.begin() + to, std::move(risk));
+    // The weighted sum is taken in display order.
+    if (index_)
+        index_->NotifyValueChanged(*this);
 }
 
 Risk* Risk::FindSubrisk(const QString& name) const
@@ -272,8 +301,8 @@ std::unique_ptr<Risk> Risk::Clone(KeyCounter& keys) const
 void Risk::CopyBasicPropertiesTo(Risk& target) const
 {
     target.Nature = Nature;
-    target.Weight = Weight;
-    target.Is100PerCentRisk = Is100PerCentRisk;
+    target.SetWeight(weight_);
+    target.SetIs100PerCentRisk(is100PerCentRisk_);
     target.SetTolerableRisk(TolerableRisk());
     target.RiskManagementNotes = RiskManagementNotes;
     target.BudgetValue = BudgetValue;
@@ -331,7 +360,7 @@ double FoldSubtree(const Risk& top, Leaf leaf, Accumulate accumulate, Combine co
 
 double LeafRiskValue(const Risk& risk)
 {
-    return risk.Is100PerCentRisk ? 100.0 : 0.0;
+    return risk.Is100PerCentRisk() ? 100.0 : 0.0;
 }
 
 } // namespace
@@ -347,8 +376,8 @@ double Risk::CalculateRisk() const
     return FoldSubtree(
         *this, LeafRiskValue,
         [](double& weighted, double& weights, const Risk& child, double value) {
-            weighted += value * child.Weight;
-            weights += child.Weight;
+            weighted += value * child.Weight();
+            weights += child.Weight();
         },
         [](double weighted, double weights) { return CombineRiskValue(weighted, weights); });
 }
@@ -360,22 +389,22 @@ double Risk::CalculateContributoryRisk() const
     const double value = CalculateRisk();
     double sum = 0;
     for (const auto& sibling : parent_->subrisks_)
-        sum += (sibling.get() == this ? value : sibling->CalculateRisk()) * sibling->Weight;
+        sum += (sibling.get() == this ? value : sibling->CalculateRisk()) * sibling->Weight();
     if (sum == 0)
         return 0;
-    return std::floor(value * Weight / sum * 100);
+    return std::floor(value * weight_ / sum * 100);
 }
 
 int Risk::WeightPercentage() const
 {
-    if (Weight == 0)
+    if (weight_ == 0)
         return 0;
     if (!parent_)
         return 100;
     double weights = 0;
     for (const auto& sibling : parent_->subrisks_)
-        weights += sibling->Weight;
-    return WeightShare(Weight, weights);
+        weights += sibling->Weight();
+    return WeightShare(weight_, weights);
 }
 
 double Risk::CalculateBudget() const

@@ -37,6 +37,16 @@ public:
         stale_ = true;
     }
     void Invalidate() { stale_ = true; }
+    // Told of every change that can alter a computed risk value of the tree: a weight, a
+    // present/eliminated flag, a subrisk added, taken or moved (`changed` is the risk whose own
+    // value may differ; its ancestors follow from it), and of each risk leaving the tree.
+    std::function<void(const Risk& changed)> ValueChanged;
+    std::function<void(const Risk& leaving)> RiskDetached;
+    void NotifyValueChanged(const Risk& risk) const
+    {
+        if (ValueChanged)
+            ValueChanged(risk);
+    }
     void Clear()
     {
         table_.clear();
@@ -60,11 +70,8 @@ class Risk {
     Risk* parent_ = nullptr;
     RiskIndex* index_ = nullptr;
 
-public:
-    std::int16_t Weight = 1;
-    bool Is100PerCentRisk = true;
-
-private:
+    std::int16_t weight_ = 1;
+    bool is100PerCentRisk_ = true;
     std::int16_t tolerableRisk_ = 0;
 
 public:
@@ -87,6 +94,13 @@ public:
     QString ActualText;
     bool Report = false;
     QList<Reference> References;
+
+    // The two inputs of every computed value: changed only through these setters, which tell the
+    // tree's index, so no cached value can outlive them.
+    std::int16_t Weight() const { return weight_; }
+    void SetWeight(std::int16_t weight);
+    bool Is100PerCentRisk() const { return is100PerCentRisk_; }
+    void SetIs100PerCentRisk(bool present);
 
     std::int16_t TolerableRisk() const { return tolerableRisk_; }
     void SetTolerableRisk(int value); // values outside 0..100 are ignored

@@ -37,15 +37,15 @@ RiskEvaluation::RiskEvaluation(const Risk& top)
         if (risk.HasSubrisks()) {
             row.value = CombineRiskValue(row.weighted, row.weights);
         } else {
-            row.value = risk.Is100PerCentRisk ? 100.0 : 0.0;
+            row.value = risk.Is100PerCentRisk() ? 100.0 : 0.0;
             row.budget = risk.BudgetValue;
             row.actual = risk.ActualValue;
         }
         stack.pop_back();
         if (row.parent >= 0) {
             Row& parent = rows_[size_t(row.parent)];
-            parent.weighted += row.value * risk.Weight;
-            parent.weights += risk.Weight;
+            parent.weighted += row.value * risk.Weight();
+            parent.weights += risk.Weight();
             parent.budget += row.budget;
             parent.actual += row.actual;
         }
@@ -71,7 +71,7 @@ double RiskEvaluation::ContributoryRiskAt(qsizetype row) const
     const double sum = rows_[size_t(entry.parent)].weighted;
     if (sum == 0)
         return 0;
-    return std::floor(entry.value * entry.risk->Weight / sum * 100);
+    return std::floor(entry.value * entry.risk->Weight() / sum * 100);
 }
 
 int RiskEvaluation::WeightPercentageAt(qsizetype row) const
@@ -79,7 +79,7 @@ int RiskEvaluation::WeightPercentageAt(qsizetype row) const
     const Row& entry = rows_[size_t(row)];
     if (entry.parent < 0)
         return entry.risk->WeightPercentage();
-    return WeightShare(entry.risk->Weight, rows_[size_t(entry.parent)].weights);
+    return WeightShare(entry.risk->Weight(), rows_[size_t(entry.parent)].weights);
 }
 
 bool RiskEvaluation::IsOverdueAt(qsizetype row, QDate today) const

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 
 namespace qrv {
@@ -30,6 +31,14 @@ QString CheckReadable(const QString& path)
     if (info.size() > MaximumProfileFileSize)
         return OpenFailure(7, path, QStringLiteral("The file is too large to be a risk profile"));
     return {};
+}
+
+// Nothing but a byte-order mark and white space: an empty file.
+bool IsBlank(QByteArrayView bytes)
+{
+    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        bytes = bytes.sliced(3);
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
@@ -98,6 +107,10 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
             env.Progress(1, 0, parsed.RiskTotal);
         if (!parsed.Error.isEmpty())
             return QStringLiteral("Error: ") + parsed.Error;
+        // A file that is not a profile at all must not become one that a save would put in its
+        // place; an empty file is a fresh profile.
+        if (!isImport && !parsed.ParsedRisk && !parsed.StaffBlockSeen && !IsBlank(bytes))
+            return NoRiskProfileMessage(path);
 
         if (isImport) {
             ReplaceSubrisks(*importTarget, parsed, env.Log);

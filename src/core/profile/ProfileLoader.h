@@ -18,13 +18,20 @@ struct LoadEnvironment {
 };
 
 // Reads a profile file into the open profile.
-// Opening (importTarget none): the caller has started a fresh profile; the top risk is named
+// Opening (importTarget none): the caller has started a fresh profile; a file holding something
+// that is no profile (no risk block, no staff block, not blank) is refused; the top risk is named
 // after the file and takes the properties of the file's top risk, the staff block fills the
 // staff file, and the profile is left unmodified.
 // Importing: the subrisks of `importTarget` are replaced by those of the file's top risk; staff,
 // managers and the top risk's own properties in the file are ignored; the profile is modified.
 // Returns the empty text, or the complete message to show; on failure the tree is unchanged.
 QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env);
+
+// The message for a file in which the reader recognised nothing of a profile.
+inline QString NoRiskProfileMessage(const QString& path)
+{
+    return QStringLiteral("Error: The file '") + path + QStringLiteral("' holds no risk profile");
+}
 
 // Larger files are refused rather than exhausting memory.
 constexpr qint64 MaximumProfileFileSize = qint64(1) << 30;

@@ -328,12 +328,12 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
     case RiskKey::Weight: {
         std::int16_t weight = 0;
         if (ReadInt16(property.Key, value, lineNumber, encoding, weight, error))
-            risk.Weight = weight;
+            risk.SetWeight(weight);
         break;
     }
     case RiskKey::Is100PerCentRisk:
-        risk.Is100PerCentRisk = value.size() == 4 && (value[0] | 0x20) == 't' && (value[1] | 0x20) == 'r' &&
-                                (value[2] | 0x20) == 'u' && (value[3] | 0x20) == 'e';
+        risk.SetIs100PerCentRisk(value.size() == 4 && (value[0] | 0x20) == 't' && (value[1] | 0x20) == 'r' &&
+                                (value[2] | 0x20) == 'u' && (value[3] | 0x20) == 'e');
         break;
     case RiskKey::TolerableRisk: {
         std::int16_t tolerable = 0;
@@ -461,6 +461,7 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
             continue;
         }
         if (KeyIs(property.Key, "EmployeeDefinitions")) {
+            result.StaffBlockSeen = true;
             result.Error = ReadEmployeeDefinitions(reader, profile, context);
             if (!result.Error.isEmpty())
                 return result;

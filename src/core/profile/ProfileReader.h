@@ -24,6 +24,7 @@ struct ParseResult {
     std::unique_ptr<Risk> ParsedRisk; // the file's first top-level risk block, or none
     qint64 LineTotal = 0;
     qint64 RiskTotal = 0;
+    bool StaffBlockSeen = false;      // an "EmployeeDefinitions" line was read
 };
 
 // How the lines of one file are read.

@@ -48,7 +48,10 @@ void WriteFileHeader(QString& out, const Profile& profile, const QDateTime& upda
     WriteLine(out, {}, u"#  Brackwell");
     WriteLine(out, {}, u"#  Quorvane");
     WriteLine(out, {}, u"#  Risk Profile");
-    WriteLine(out, {}, QStringLiteral("#  '") + profile.CurrentProfileFile + u'\'');
+    // A path may hold line breaks (Linux allows them): written as blanks, the header stays nine lines.
+    QString path = profile.CurrentProfileFile;
+    path.replace(u'\r', u' ').replace(u'\n', u' ');
+    WriteLine(out, {}, QStringLiteral("#  '") + path + u'\'');
     WriteLine(out, {},
               QStringLiteral("#  Last updated at ") + FormatTime(updatedAt.time()) + QStringLiteral(" on ") +
                   QStringLiteral("%1/%2/%3")
@@ -81,11 +84,11 @@ void WriteRiskProperties(QString& out, const Risk& risk, int depth, bool fullSav
 {
     const QString indent = Tabs(depth + 1);
     auto wanted = [&](PropertyFlag flag) { return fullSave || flags[flag]; };
-    WriteProperty(out, indent, u"Is100PerCentRisk", ValueToText(risk.Is100PerCentRisk));
+    WriteProperty(out, indent, u"Is100PerCentRisk", ValueToText(risk.Is100PerCentRisk()));
     if (wanted(FlagDefinition))
         WriteTextProperty(out, indent, u"Nature", risk.Nature);
     if (wanted(FlagWeight))
-        WriteProperty(out, indent, u"Weight", QString::number(risk.Weight));
+        WriteProperty(out, indent, u"Weight", QString::number(risk.Weight()));
     if (wanted(FlagTolerableRisk))
         WriteProperty(out, indent, u"TolerableRisk", QString::number(risk.TolerableRisk()));
     if (wanted(FlagDueDate))

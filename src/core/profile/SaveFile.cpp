@@ -41,7 +41,8 @@ QString Describe(const QString& description)
 
 } // namespace
 
-QString WriteFileAtomically(const QString& path, const QByteArray& bytes)
+QString WriteFileAtomically(const QString& path, const QByteArray& bytes,
+                            std::optional<QFileDevice::Permissions> permissions)
 {
     QSaveFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
@@ -50,8 +51,27 @@ QString WriteFileAtomically(const QString& path, const QByteArray& bytes)
         return QStringLiteral("Error %1: Could not open file '").arg(OpenErrorNumber(path)) + path +
                QStringLiteral("'.") + LineBreak + Describe(description);
     }
-    if (!WriteAll(file, bytes) || !file.commit()) {
-        const QString description = file.errorString();
+    // Qt's commit() ignores a failing final flush and would put a truncated file in place of the
+    // old one (a small file sits wholly in the write buffer until then), so flush and check first.
+    bool written = WriteAll(file, bytes) && file.flush();
+    QString description;
+    if (!written) {
+        description = file.errorString();
+        if (description.isEmpty() || description == QStringLiteral("Unknown error")) {
+            // A write cut short (the disk filled up in its middle) gives no reason; the next one
+            // fails with the system's.
+            file.write(bytes.constData(), std::min<qsizetype>(bytes.size(), 1));
+            file.flush();
+            description = file.errorString();
+        }
+    } else if (permissions && !file.setPermissions(*permissions)) {
+        written = false;
+        description = file.errorString();
+    } else if (!file.commit()) {
+        written = false;
+        description = file.errorString();
+    }
+    if (!written) {
         file.cancelWriting();
         return QStringLiteral("Error 57: Could not write to file '") + path + QStringLiteral("'.") + LineBreak +
                Describe(description);

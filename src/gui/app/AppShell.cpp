@@ -109,8 +109,9 @@ bool AppShell::ExitApplication()
 {
     if (app_.settings.ConfirmOnExit && !ConfirmExit(app_))
         return true;
-    // Never cancels the closing, not even when a Save As for an untitled profile is cancelled.
-    window_->Profiles().SaveIfModified();
+    // Changes that could not be saved are dropped only when the user says so.
+    if (!window_->Profiles().SaveIfModified())
+        return true;
     app_.LogActivity(QStringLiteral("Session finished"));
     app_.LogActivity(QString());
     return false;

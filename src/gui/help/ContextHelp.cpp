@@ -36,7 +36,12 @@ void ShowInHelpBox(QWidget* box, const QString& text)
 
 } // namespace
 
-ContextHelp::ContextHelp(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app) {}
+ContextHelp::ContextHelp(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app)
+{
+    // The Edit Risk Properties dialog asks here for the texts of its help box.
+    if (!app_.HelpTopicBody)
+        app_.HelpTopicBody = [](const QString& topic) { return EditRiskHelpBody(topic).value_or(QString()); };
+}
 
 void ContextHelp::ShowHelpTopic(const QString& topic)
 {

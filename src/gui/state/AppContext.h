@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace qrv {
@@ -34,6 +35,10 @@ public:
     AppPaths paths;
 
     Risk* SelectedRisk = nullptr;
+    // The risk the Edit Risk Properties dialog shows, set by its opener; none while adding.
+    Risk* EditedRisk = nullptr;
+    // The body of a help topic, for the dialogs' help boxes; set by the help module.
+    std::function<QString(const QString& topic)> HelpTopicBody;
     // A detached copy of one branch ("QRV Clipboard"), or none.
     std::unique_ptr<Risk> ClipboardRisk;
     QStringList RecentImportList;

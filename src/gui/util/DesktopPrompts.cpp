@@ -1,11 +1,14 @@
 #include "DesktopPrompts.h"
 
 #include "InputStringForm.h"
+#include "PrintWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -37,6 +40,9 @@ QStringList FileDialogFilters(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
+        // Files without an extension are files too.
+        if (patterns == QStringLiteral("*.*"))
+            patterns = QStringLiteral("*");
         QString description = parts[i];
         const qsizetype bracket = description.indexOf(u'(');
         if (bracket >= 0)
@@ -52,11 +58,11 @@ void DesktopPrompts::ShowMessage(const QString& text)
     box.exec();
 }
 
-bool DesktopPrompts::AskYesNo(const QString& text)
+bool DesktopPrompts::AskYesNo(const QString& text, bool defaultYes)
 {
     QMessageBox box(QMessageBox::Question, kTitle, Displayed(text), QMessageBox::Yes | QMessageBox::No,
                     DialogParent());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -74,9 +80,14 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
     QFileDialog dialog(DialogParent(), title, initialPath);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (save)
-        dialog.setDefaultSuffix(QStringLiteral("qrv"));
     const QStringList filters = FileDialogFilters(filter);
+    if (save) {
+        // The ending of the first pattern offered: "qrv" for profiles, "pdf" for a printed page.
+        const QString first = filter.section(u'|', 1, 1).section(u';', 0, 0);
+        dialog.setDefaultSuffix(first.startsWith(QStringLiteral("*.")) && first.lastIndexOf(u'*') == 0
+                                    ? first.mid(2)
+                                    : QStringLiteral("qrv"));
+    }
     dialog.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         dialog.selectNameFilter(filters[filterIndex - 1]);
@@ -102,6 +113,20 @@ QString DesktopPrompts::ShowSaveFileDialog(const QString& title, const QString& 
 bool DesktopPrompts::OpenDocument(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString DesktopPrompts::PrintWindow(QWidget& window)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (!printerInfo.isNull()) {
+        QPrinter printer(printerInfo, QPrinter::HighResolution);
+        return PrintWidget(window, printer);
+    }
+    const QString path = ShowSaveFileDialog(QStringLiteral("No printer is set up: print to a PDF file"), QString(),
+                                            QStringLiteral("PDF Files (*.pdf)|*.pdf"), 1);
+    if (path.isEmpty())
+        return {};
+    return PrintWidgetToPdf(window, path);
 }
 
 bool DesktopPrompts::StartProgram(const QString& program, const QString& argument)

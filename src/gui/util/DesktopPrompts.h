@@ -10,7 +10,7 @@ namespace qrv {
 class DesktopPrompts final : public UserPrompts {
 public:
     void ShowMessage(const QString& text) override;
-    bool AskYesNo(const QString& text) override;
+    bool AskYesNo(const QString& text, bool defaultYes = true) override;
     QString InputString(const QString& prompt, const QString& defaultValue) override;
     QString ShowOpenFileDialog(const QString& title, const QString& initialPath, const QString& filter,
                                int filterIndex) override;
@@ -18,6 +18,7 @@ public:
                                int filterIndex) override;
     bool OpenDocument(const QString& path) override;
     bool StartProgram(const QString& program, const QString& argument) override;
+    QString PrintWindow(QWidget& window) override;
 };
 
 // "Risk Profiles (*.qrv)|*.qrv" as the name filters of a Qt file dialog.

@@ -16,7 +16,7 @@ InputStringForm::InputStringForm(const QString& prompt, const QString& defaultVa
 {
     setObjectName(QStringLiteral("InputStringForm"));
     setWindowTitle(QStringLiteral("Enter Value"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedDialogFlags);
     setFixedSize(Px(5145), Px(1755));
     setModal(true);
 

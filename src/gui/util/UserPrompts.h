@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace qrv {
 
 // Everything that waits for the user or leaves the program goes through this one seam, so tests
@@ -12,8 +14,8 @@ public:
 
     // A message box with the information icon and OK, titled "Quorvane".
     virtual void ShowMessage(const QString& text) = 0;
-    // A question with Yes (the default) and No; true for Yes.
-    virtual bool AskYesNo(const QString& text) = 0;
+    // A question with Yes and No, Yes the default button unless `defaultYes` is false; true for Yes.
+    virtual bool AskYesNo(const QString& text, bool defaultYes = true) = 0;
     // A one-line prompt; the text entered, or empty text when the user cancelled.
     virtual QString InputString(const QString& prompt, const QString& defaultValue) = 0;
     // File dialogs; the chosen path, or empty text when cancelled. `filter` is in the form
@@ -26,6 +28,10 @@ public:
     virtual bool OpenDocument(const QString& path) = 0;
     // Starts a program with one argument, never through a shell; false on failure.
     virtual bool StartProgram(const QString& program, const QString& argument) = 0;
+    // Prints the window's image on one page: on the default printer, or, without one, into a PDF
+    // file the user chooses. Empty text when printed or when the user cancelled the file, else
+    // what went wrong.
+    virtual QString PrintWindow(QWidget& window) = 0;
 };
 
 } // namespace qrv

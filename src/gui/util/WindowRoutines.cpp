@@ -1,9 +1,17 @@
 #include "WindowRoutines.h"
 
+#include "Twips.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFont>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +24,13 @@
 #include <QWidget>
 
 namespace qrv {
+
+void ApplyDesignFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
 
 void PositionForm(QWidget* window, int mode)
 {
@@ -42,9 +57,13 @@ void PositionForm(QWidget* window, int mode)
     case 5:
         window->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
         break;
-    case 6:
-        window->setGeometry(area);
+    case 6: {
+        // The frame (title bar included) fills the area; the inner area is smaller by the frame.
+        const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+        window->move(area.topLeft());
+        window->resize(area.size() - frameExtra);
         break;
+    }
     default:
         break;
     }
@@ -69,6 +88,12 @@ public:
     {
         if (event->type() == QEvent::FocusIn) {
             auto* widget = static_cast<QWidget*>(watched);
+            // In a box of many lines a click places the caret: selecting all there made the
+            // next key replace a whole definition. Only Tab selects all of it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool multiLine = qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget);
+            if (multiLine && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+                return false;
             // After the mouse press that gave the focus, which would otherwise place the cursor.
             QTimer::singleShot(0, widget, [widget] { SelectAllText(widget); });
         }
@@ -81,6 +106,26 @@ public:
 void SelectAllOnFocus(QWidget* textBox)
 {
     textBox->installEventFilter(new SelectAllFilter(textBox));
+}
+
+namespace {
+
+class WheelUnlessFocusedFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus();
+    }
+};
+
+} // namespace
+
+void IgnoreWheelUnlessFocused(QWidget* control)
+{
+    // The wheel would otherwise give the control the focus and change its value in one turn.
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WheelUnlessFocusedFilter(control));
 }
 
 namespace {
@@ -139,6 +184,112 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     return label;
+}
+
+void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips, int heightTwips)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(Px(widthTwips), Px(heightTwips));
+    dialog->setModal(true);
+    // The controls are measured for the design font, MS Sans Serif 8 pt, whose metrics Liberation
+    // Sans shares.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(8);
+    dialog->setFont(font);
+}
+
+namespace {
+
+template <typename Control>
+Control* Placed(Control* control, const QString& name, QRect twips)
+{
+    control->setObjectName(name);
+    PlaceTwips(control, twips.x(), twips.y(), twips.width(), twips.height());
+    return control;
+}
+
+} // namespace
+
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    return Placed(new QLabel(caption, parent), name, twips);
+}
+
+QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    auto* button = Placed(new QPushButton(caption, parent), name, twips);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* AddTextBox(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* box = Placed(new QLineEdit(parent), name, twips);
+    SelectAllOnFocus(box);
+    return box;
+}
+
+QPlainTextEdit* AddMultiLineBox(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* box = Placed(new QPlainTextEdit(parent), name, twips);
+    box->setTabChangesFocus(true);
+    SelectAllOnFocus(box);
+    return box;
+}
+
+QPlainTextEdit* AddHelpBox(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* box = Placed(new QPlainTextEdit(parent), name, twips);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QColor(192, 255, 255));
+    palette.setColor(QPalette::Text, Qt::black);
+    box->setPalette(palette);
+    return box;
+}
+
+QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    return Placed(new QCheckBox(caption, parent), name, twips);
+}
+
+QPushButton* AddOptionButton(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    auto* button = AddButton(parent, name, caption, twips);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    return button;
+}
+
+QListWidget* AddListBox(QWidget* parent, const QString& name, QRect twips)
+{
+    return Placed(new QListWidget(parent), name, twips);
+}
+
+QComboBox* AddDropDownList(QWidget* parent, const QString& name, QRect twips)
+{
+    auto* list = Placed(new QComboBox(parent), name, twips);
+    list->setEditable(false);
+    // The wheel changes nothing unless the list has the focus.
+    list->setFocusPolicy(Qt::StrongFocus);
+    return list;
+}
+
+QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& caption, QRect twips)
+{
+    return Placed(new QGroupBox(caption, parent), name, twips);
+}
+
+QString OneLineText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
 }
 
 bool IsChecked(const QAbstractButton* box)

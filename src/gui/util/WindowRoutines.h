@@ -1,14 +1,26 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <Qt>
 
 class QAbstractButton;
+class QCheckBox;
+class QDialog;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QComboBox;
 class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace qrv {
+
+// The program's font, Liberation Sans 8 pt (metric twin of the font the windows were designed
+// for), for every window of the application.
+void ApplyDesignFont();
 
 // Places a window on the screen: 1-4 the corners (top-left, top-right, bottom-left,
 // bottom-right), 5 centred, 6 the whole screen; any other mode leaves it where it is.
@@ -16,7 +28,16 @@ void PositionForm(QWidget* window, int mode);
 
 // Every text box selects its whole text when it gets the focus, so typing replaces it.
 void SelectAllText(QWidget* textBox);
+// A box of many lines selects all only when reached by Tab; a click places the caret.
 void SelectAllOnFocus(QWidget* textBox);
+
+// A list or box whose value the mouse wheel must not change while the user merely scrolls past:
+// the wheel acts only once it has the focus.
+void IgnoreWheelUnlessFocused(QWidget* control);
+
+// A fixed dialog's frame: a title and a close button, no minimise or maximise.
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The double quote cannot be typed into the box (free texts are written between quotes in
 // profile files); every other key passes unchanged.
@@ -32,6 +53,31 @@ void SelectListItem(QListWidget* list, const QString& text);
 QString ControlArrayName(const char* name, int index);
 // A label with its object name and caption.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
+
+// --- Window builders: one line per control of a window's design, positions in twips
+// (Left, Top, Width, Height), object names as in the design.
+
+// A fixed dialog of that size in twips: a title and a close button only, modal.
+void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips, int heightTwips);
+QLabel* AddLabel(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+// A one-line box that selects its whole text when it gets the focus.
+QLineEdit* AddTextBox(QWidget* parent, const QString& name, QRect twips);
+// A multi-line box: Tab moves on, the focus selects the whole text.
+QPlainTextEdit* AddMultiLineBox(QWidget* parent, const QString& name, QRect twips);
+// The read-only pale blue help box beside a dialog's controls.
+QPlainTextEdit* AddHelpBox(QWidget* parent, const QString& name, QRect twips);
+QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+// An option button drawn as a push button that stays pressed (one of a group: pressing one
+// releases the others of the same parent).
+QPushButton* AddOptionButton(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+QListWidget* AddListBox(QWidget* parent, const QString& name, QRect twips);
+// A drop-down list without typing.
+QComboBox* AddDropDownList(QWidget* parent, const QString& name, QRect twips);
+// A frame with a caption (none for an empty caption).
+QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& caption, QRect twips);
+// A one-line text as typed or pasted: line breaks become blanks.
+QString OneLineText(QString text);
 
 bool IsChecked(const QAbstractButton* box);
 void SetChecked(QAbstractButton* box, bool checked);

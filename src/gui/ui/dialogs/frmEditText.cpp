@@ -14,7 +14,7 @@ frmEditText::frmEditText(QPlainTextEdit* editedTextBox, const QString& title, QW
 {
     setObjectName(QStringLiteral("frmEditText"));
     setWindowTitle(title.isEmpty() ? QStringLiteral("Edit Text") : title);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedDialogFlags);
     setFixedSize(Px(6720), Px(3840));
     setModal(true);
 

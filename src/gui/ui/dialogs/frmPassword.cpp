@@ -16,18 +16,6 @@
 
 namespace qrv {
 
-namespace {
-
-QLabel* AddLabel(QWidget* parent, const QString& objectName, const QString& text, QRect twips)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    PlaceTwips(label, twips.x(), twips.y(), twips.width(), twips.height());
-    return label;
-}
-
-} // namespace
-
 frmPassword::frmPassword(AppContext& app, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), app_(app)
 {

@@ -5,7 +5,9 @@
 #include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"
 #include "RiskTreeModel.h"
+#include "ui/dialogs/frmEditRisk.h"
 #include "util/TextRoutines.h"
+#include "util/WindowRoutines.h"
 #include "util/UserPrompts.h"
 
 #include <QAction>
@@ -29,7 +31,6 @@ HierarchyCommands::HierarchyCommands(frmMain& window, AppContext& app) : QObject
 
 void HierarchyCommands::ShowEditRiskDialog(bool adding, bool showReferences)
 {
-    Q_UNUSED(showReferences);
     Risk* selected = app_.SelectedRisk;
     if (!selected)
         return;
@@ -41,21 +42,28 @@ void HierarchyCommands::ShowEditRiskDialog(bool adding, bool showReferences)
                                  QStringLiteral("Consider sub-analysing the hierarchy to create smaller groups of "
                                                 "risks."));
     }
-    if (!adding)
-        return; // editing waits for the Edit Risk Properties dialog
-    // Until the Edit Risk Properties dialog exists a new subrisk gets only its name.
-    const QString name =
-        app_.prompts.InputString(QStringLiteral("Please enter the new risk's name"), QStringLiteral("New Risk"));
-    if (name.isEmpty())
-        return;
-    AddNewSubrisk(Risk(QString(), name));
+    app_.EditedRisk = adding ? nullptr : selected;
+    EditRiskActions actions;
+    actions.AddNewSubrisk = [this](const Risk& filled) { return AddNewSubrisk(filled); };
+    actions.SelectRiskNode = [this](Risk& risk) {
+        window_.Model().RefreshRiskText(risk);
+        window_.SelectRiskNode(&risk, true);
+    };
+    actions.RefreshRiskPath = [this](const Risk& risk) { window_.RefreshRiskPath(risk); };
+    {
+        frmEditRisk dialog(app_, std::move(actions), &window_);
+        PositionForm(&dialog, 5);
+        dialog.Initialise(showReferences);
+        dialog.exec();
+    }
+    app_.EditedRisk = nullptr;
 }
 
-void HierarchyCommands::AddNewSubrisk(const Risk& filled)
+Risk* HierarchyCommands::AddNewSubrisk(const Risk& filled)
 {
     Risk* parent = app_.SelectedRisk;
     if (!parent)
-        return;
+        return nullptr;
     // The values are in place before the view first shows the new row.
     auto created = std::make_unique<Risk>(app_.profile.MakeNewKey(), filled.Name);
     filled.CopyBasicPropertiesTo(*created);
@@ -66,7 +74,8 @@ void HierarchyCommands::AddNewSubrisk(const Risk& filled)
     QApplication::processEvents();
     app_.LogActivity(QStringLiteral("New risk '") + added.Name + QStringLiteral("' created as a subrisk of '") +
                      parent->Name + u'\'');
-    window_.RefreshRiskPath(added);
+    // The caller brings the values up to the top once the new risk is in place.
+    return &added;
 }
 
 void HierarchyCommands::RenameSelectedRisk()
@@ -189,6 +198,9 @@ void HierarchyCommands::MoveSelectedRisk(bool down)
     const int from = index - 1;
     window_.Model().MoveRisk(*parent, from, down ? from + 1 : from - 1);
     app_.profile.SetModified();
+    app_.LogActivity(QStringLiteral("Risk '") + risk->Name +
+                     (down ? QStringLiteral("' moved down") : QStringLiteral("' moved up")) +
+                     QStringLiteral(" among the subrisks of '") + parent->Name + u'\'');
     window_.SelectRiskNode(risk, true);
     window_.Tree()->collapse(window_.Model().IndexOf(risk));
     QApplication::processEvents();

@@ -17,7 +17,8 @@ public:
 
     void ShowEditRiskDialog(bool adding, bool showReferences);
     // A new last subrisk of the selected risk with the values of `filled` (a risk not in the tree).
-    void AddNewSubrisk(const Risk& filled);
+    // The new risk; none when no risk is selected.
+    Risk* AddNewSubrisk(const Risk& filled);
     void RenameSelectedRisk();
     // True when the branch was deleted.
     bool DeleteSelectedRisk(bool silent);

@@ -100,6 +100,7 @@ void ProfileCommands::StartFreshProfile()
     app_.SelectedRisk = nullptr;
     window_.Commands().ClearClipboard();
     app_.profile.Reset();
+    fileStamp_ = FileStamp();
     window_.ShowNewProfile();
     window_.Panel().PopulateEmployeesDropdown();
     SetCurrentProfileFile(QString());
@@ -116,13 +117,16 @@ void ProfileCommands::ShowProfileInWindow()
 
 bool ProfileCommands::OpenOrCreateProfile(const QString& path)
 {
-    SaveIfModified();
+    if (!SaveIfModified())
+        return false;
     if (!path.isEmpty()) {
+        // The profile stays untitled until the file has been read: the failure's message runs an
+        // event loop in which autosave ticks, and nothing may replace the file it could not read.
         StartFreshProfile();
-        SetCurrentProfileFile(path);
-        if (!window_.Progress().LoadProfileIntoWindow(path, nullptr)) {
-            // Untitled, so no save can replace the file that could not be read.
-            SetCurrentProfileFile(QString());
+        if (window_.Progress().LoadProfileIntoWindow(path, nullptr)) {
+            SetCurrentProfileFile(path);
+            fileStamp_ = FileStamp::Take(path);
+        } else {
             ClearModified();
         }
     } else {
@@ -138,10 +142,28 @@ bool ProfileCommands::OpenOrCreateProfile(const QString& path)
     return true;
 }
 
+bool ProfileCommands::ChangedByAnotherProgram(const QString& path)
+{
+    return fileStamp_.IsValid() && fileStamp_.Path() == path && fileStamp_.ChangedOnDisk();
+}
+
 bool ProfileCommands::SaveProfile(const QString& path, const QString& status)
 {
-    if (!path.isEmpty()) {
-        SetCurrentProfileFile(path);
+    QString target = path;
+    if (!target.isEmpty() && ChangedByAnotherProgram(target)) {
+        // Someone else's work is in that file now: replace it only when the user says so.
+        saving_ = true;
+        const bool replace = app_.prompts.AskYesNo(
+            QStringLiteral("The file '") + target +
+                QStringLiteral("' has been changed by another program since it was opened or saved here.") +
+                LineBreak + LineBreak + QStringLiteral("Do you want to replace it with this risk profile?"),
+            false);
+        saving_ = false;
+        if (!replace)
+            target.clear(); // offer Save As instead
+    }
+    if (!target.isEmpty()) {
+        SetCurrentProfileFile(target);
     } else {
         const QString current = app_.profile.CurrentProfileFile;
         const QString chosen = ShowSaveFileDialog(
@@ -165,6 +187,7 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
     const QString error =
         WriteProfileFile(file, profile, profile.RootRisk(), true, AllPropertyFlags(true), app_.clock, &app_.log);
     if (error.isEmpty()) {
+        fileStamp_ = FileStamp::Take(file);
         window_.ShowStatusMessage(QStringLiteral("Risk profile saved to '") + file + u'\'');
         ClearModified();
         progress.SetBusy(false, QStringLiteral("Saving is complete."));
@@ -179,10 +202,20 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
     return error.isEmpty();
 }
 
-void ProfileCommands::SaveIfModified()
+bool ProfileCommands::SaveIfModified()
 {
-    if (app_.profile.ProfileModified)
-        SaveProfile(app_.profile.CurrentProfileFile, kSaving);
+    if (!app_.profile.ProfileModified)
+        return true;
+    if (SaveProfile(app_.profile.CurrentProfileFile, kSaving) && !app_.profile.ProfileModified)
+        return true;
+    // The save failed or was cancelled: the changes exist only here. No autosave while asking.
+    saving_ = true;
+    const bool discard = app_.prompts.AskYesNo(
+        QStringLiteral("The changes to this risk profile have not been saved.") + LineBreak + LineBreak +
+            QStringLiteral("Do you want to discard them?"),
+        false);
+    saving_ = false;
+    return discard;
 }
 
 void ProfileCommands::AutosaveTick()
@@ -200,6 +233,11 @@ void ProfileCommands::AutosaveTick()
     const QString file = app_.profile.CurrentProfileFile;
     if (file.isEmpty())
         return;
+    if (ChangedByAnotherProgram(file)) {
+        window_.ShowStatusMessage(QStringLiteral("Autosave skipped: the file '") + file +
+                                  QStringLiteral("' has been changed by another program"));
+        return;
+    }
     SetCurrentProfileFile(file);
     if (WriteCurrentProfile(QStringLiteral("Autosaving - Please Wait...")))
         window_.ShowStatusMessage(QStringLiteral("Autosaved risk profile to '") + file + u'\'');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/FileStamp.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,8 +30,10 @@ public:
     // Saves to `path`, or asks for a file when `path` is empty (Save As). False only when that
     // question was cancelled.
     bool SaveProfile(const QString& path, const QString& status);
-    // Saves a modified profile without a question (an untitled one through Save As).
-    void SaveIfModified();
+    // Saves a modified profile without a question (an untitled one through Save As). When that
+    // fails or is cancelled, asks whether to discard the changes: false (keep everything as it
+    // is) unless the user agrees.
+    bool SaveIfModified();
     // One tick of the autosave timer (every minute).
     void AutosaveTick();
 
@@ -65,6 +69,11 @@ private:
     AppContext& app_;
     int autosaveMinuteCount_ = 0;
     bool saving_ = false; // also while a failed save's message waits for the user
+    // The profile's file as this program last read or wrote it.
+    FileStamp fileStamp_;
+    // True when the profile's file was changed by another program since (not for a file the
+    // user has just chosen).
+    bool ChangedByAnotherProgram(const QString& path);
 };
 
 } // namespace qrv

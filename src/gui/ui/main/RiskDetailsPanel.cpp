@@ -1,5 +1,7 @@
 #include "RiskDetailsPanel.h"
 
+#include "util/ManagerLists.h"
+
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
@@ -108,19 +110,6 @@ void UseDesignFont(QWidget* widget)
 QString Percent(int value)
 {
     return QString::number(value) + u'%';
-}
-
-// Sorted by name ignoring capitals, "(not set)" always first.
-void FillManagerList(QComboBox* list, const Profile& profile)
-{
-    QStringList names;
-    for (const auto& employee : profile.EmployeeList())
-        names.append(employee->Name);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    list->clear();
-    list->addItem(QStringLiteral("(not set)"));
-    list->addItems(names);
 }
 
 } // namespace
@@ -256,6 +245,7 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
         list->setObjectName(QStringLiteral("cboManager(%1)").arg(i));
         list->addItem(QStringLiteral("(not set)"));
         PlaceTwips(list, 1080, i == 1 ? 240 : 600, 2055, 315);
+        IgnoreWheelUnlessFocused(list);
         cboManager_[size_t(i)] = list;
     }
 
@@ -376,8 +366,8 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     frameRiskDetails_->setTitle(risk.Name);
     txtNature_->setPlainText(NotesForEditor(risk.Nature));
     ShowRiskBars(value, tolerable);
-    updownWeight_->setValue(risk.Weight);
-    txtWeight_->setText(QString::number(risk.Weight));
+    updownWeight_->setValue(risk.Weight());
+    txtWeight_->setText(QString::number(risk.Weight()));
     ShowWeightPercentage(risk);
     txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes));
     txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText));
@@ -424,7 +414,7 @@ void RiskDetailsPanel::ShowSecondStage(const Risk& risk, int value, int tolerabl
     updownTolerable_->setValue(tolerable);
     txtTolerable_->setText(Percent(tolerable));
     if (isLeaf) {
-        const int K = risk.Is100PerCentRisk ? 2 : 1;
+        const int K = risk.Is100PerCentRisk() ? 2 : 1;
         optIs100PerCentRisk_[size_t(K)]->setChecked(true);
         mnuRiskValueSet_[size_t(K)]->setEnabled(false);
     }

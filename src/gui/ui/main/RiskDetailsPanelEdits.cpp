@@ -76,7 +76,7 @@ void RiskDetailsPanel::ConnectEdits()
     for (int i : {1, 2}) {
         connect(optIs100PerCentRisk_[size_t(i)], &QPushButton::clicked, this, [this, i] {
             // A click on the button of the state the risk is already in changes nothing.
-            if (app_.SelectedRisk && app_.SelectedRisk->Is100PerCentRisk == (i == 2))
+            if (app_.SelectedRisk && app_.SelectedRisk->Is100PerCentRisk() == (i == 2))
                 return;
             ApplyRiskValueChoice(i);
         });
@@ -171,8 +171,8 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
     } else if (name == u"Weight") {
         if (number) {
             const double rounded = RoundHalfEven(*number);
-            risk->Weight = std::int16_t(rounded <= 0 ? 1 : rounded > kMaximumWeight ? kMaximumWeight : rounded);
-            updownWeight_->setValue(risk->Weight);
+            risk->SetWeight(std::int16_t(rounded <= 0 ? 1 : rounded > kMaximumWeight ? kMaximumWeight : rounded));
+            updownWeight_->setValue(risk->Weight());
             recompute = true;
         }
     } else if (name == u"TolerableRisk") {
@@ -267,6 +267,11 @@ void RiskDetailsPanel::WeightEntry()
         return;
     }
     UpdateRiskProperty(QStringLiteral("Weight"), ValueToText(X));
+    // The box shows what was stored ("012.9" became 12), ready to be typed over.
+    if (app_.SelectedRisk) {
+        txtWeight_->setText(QString::number(app_.SelectedRisk->Weight()));
+        SelectAllText(txtWeight_);
+    }
 }
 
 void RiskDetailsPanel::TolerableEntry()
@@ -282,6 +287,10 @@ void RiskDetailsPanel::TolerableEntry()
     }
     const double X = std::clamp(std::floor(*number), 0.0, 100.0);
     UpdateRiskProperty(QStringLiteral("TolerableRisk"), ValueToText(X));
+    if (app_.SelectedRisk) {
+        txtTolerable_->setText(QString::number(app_.SelectedRisk->TolerableRisk()) + u'%');
+        SelectAllText(txtTolerable_);
+    }
 }
 
 namespace {
@@ -307,7 +316,7 @@ std::optional<int> PromptNumber(UserPrompts& prompts, const QString& prompt, QSt
 
 void RiskDetailsPanel::PromptWeight()
 {
-    const QString current = app_.SelectedRisk ? QString::number(app_.SelectedRisk->Weight) : QString();
+    const QString current = app_.SelectedRisk ? QString::number(app_.SelectedRisk->Weight()) : QString();
     const std::optional<int> weight = PromptNumber(app_.prompts, QStringLiteral("Please enter the new weight"), current,
                                                    1, kMaximumWeight, WeightMessage());
     if (!weight)

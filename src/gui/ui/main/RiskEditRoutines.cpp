@@ -112,7 +112,7 @@ bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value,
         risk.RiskManagementNotes.isEmpty() ? answer : risk.RiskManagementNotes + QStringLiteral("; ") + answer;
     if (auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtNotes")))
         notes->setPlainText(NotesForEditor(risk.RiskManagementNotes));
-    risk.Is100PerCentRisk = present;
+    risk.SetIs100PerCentRisk(present);
     if (refresh) {
         if (auto* main = qobject_cast<frmMain*>(&window)) {
             // The values kept for the tree are stale from here up to the top.

@@ -3,11 +3,45 @@
 #include "model/Profile.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qrv {
 
-RiskTreeModel::RiskTreeModel(Profile& profile, QObject* parent) : QAbstractItemModel(parent), profile_(profile) {}
+RiskTreeModel::RiskTreeModel(Profile& profile, QObject* parent) : QAbstractItemModel(parent), profile_(profile)
+{
+    profile_.SetRiskObserver([this](const Risk& risk) { OnValueChanged(risk); },
+                             [this](const Risk& risk) { values_.remove(&risk); });
+}
+
+RiskTreeModel::~RiskTreeModel()
+{
+    profile_.SetRiskObserver({}, {});
+}
+
+void RiskTreeModel::OnValueChanged(const Risk& risk)
+{
+    ForgetValues(risk);
+    // The caller may be in the middle of a row insertion or removal: the view hears of it later.
+    if (repaintKeys_.isEmpty())
+        QMetaObject::invokeMethod(this, &RiskTreeModel::RepaintChanged, Qt::QueuedConnection);
+    repaintKeys_.insert(risk.Key());
+}
+
+void RiskTreeModel::RepaintChanged()
+{
+    const QSet<QString> keys = std::exchange(repaintKeys_, {});
+    QSet<const Risk*> done;
+    for (const QString& key : keys) {
+        // Each path to the top is told once, however many of its risks changed.
+        for (const Risk* each = profile_.GetRiskByKey(key); each && !done.contains(each); each = each->Parent()) {
+            done.insert(each);
+            const QModelIndex index = IndexOf(each);
+            if (index.isValid())
+                emit dataChanged(index, index, {Qt::DisplayRole, Qt::ToolTipRole});
+        }
+    }
+}
 
 namespace {
 
@@ -99,8 +133,8 @@ double RiskTreeModel::RiskValue(const Risk& risk) const
         if (frame.next < children.size()) {
             const Risk* child = children[frame.next++].get();
             if (const auto it = values_.constFind(child); it != values_.constEnd()) {
-                frame.weighted += *it * child->Weight;
-                frame.weights += child->Weight;
+                frame.weighted += *it * child->Weight();
+                frame.weights += child->Weight();
             } else {
                 stack.push_back({child, 0, 0.0, 0.0});
             }
@@ -108,12 +142,12 @@ double RiskTreeModel::RiskValue(const Risk& risk) const
         }
         const Risk* done = frame.risk;
         value = done->HasSubrisks() ? CombineRiskValue(frame.weighted, frame.weights)
-                                    : (done->Is100PerCentRisk ? 100.0 : 0.0);
+                                    : (done->Is100PerCentRisk() ? 100.0 : 0.0);
         values_.insert(done, value);
         stack.pop_back();
         if (!stack.empty()) {
-            stack.back().weighted += value * done->Weight;
-            stack.back().weights += done->Weight;
+            stack.back().weighted += value * done->Weight();
+            stack.back().weights += done->Weight();
         }
     }
     return value;
@@ -128,6 +162,7 @@ void RiskTreeModel::ResetProfile()
 {
     beginResetModel();
     values_.clear();
+    repaintKeys_.clear();
     rebuilding_ = nullptr;
     rebuildingText_.clear();
     endResetModel();

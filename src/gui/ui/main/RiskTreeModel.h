@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 
@@ -19,6 +20,7 @@ class RiskTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     explicit RiskTreeModel(Profile& profile, QObject* parent = nullptr);
+    ~RiskTreeModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -51,11 +53,16 @@ public:
 
 private:
     void ForgetValues(const Risk& risk);
+    // The profile tells of every change of a weight, a flag or the structure, whoever makes it:
+    // the kept values go at once, the view is told once the change is complete.
+    void OnValueChanged(const Risk& risk);
+    void RepaintChanged();
 
     Profile& profile_;
     mutable QHash<const Risk*, double> values_;
     Risk* rebuilding_ = nullptr;
     QString rebuildingText_;
+    QSet<QString> repaintKeys_;
 };
 
 } // namespace qrv

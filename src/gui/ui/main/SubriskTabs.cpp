@@ -1,5 +1,7 @@
 #include "SubriskTabs.h"
 
+#include "RiskEditRoutines.h"
+
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "model/Risk.h"
@@ -62,17 +64,22 @@ QTreeWidget* CreateList(QWidget* page, const QString& name)
     return list;
 }
 
+// The designed widths, but never so narrow that the header or an entry is cut.
+template <size_t N> void FitColumns(QTreeWidget* list, const Column (&columns)[N])
+{
+    for (int i = 0; i < int(N); ++i) {
+        list->resizeColumnToContents(i); // the header's and the entries' width
+        list->setColumnWidth(i, std::max(Px(columns[i].width), list->columnWidth(i)));
+    }
+}
+
 template <size_t N> void SetColumns(QTreeWidget* list, const Column (&columns)[N])
 {
     QStringList headers;
     for (const Column& column : columns)
         headers.append(QString::fromLatin1(column.header));
     list->setHeaderLabels(headers);
-    for (int i = 0; i < int(N); ++i) {
-        // The designed widths, but never so narrow that the header text is cut.
-        const int width = std::max(Px(columns[i].width), list->header()->sectionSizeHint(i));
-        list->setColumnWidth(i, width);
-    }
+    FitColumns(list, columns);
 }
 
 QString WholeNumber(double value)
@@ -86,15 +93,6 @@ void SetMark(QWidget* view, bool visible)
 }
 
 } // namespace
-
-QString MoneyText(const QString& currencySymbol, double amount)
-{
-    QString number = NumberToText(amount);
-    const QString point = QLocale().decimalPoint();
-    if (point != QStringLiteral("."))
-        number.replace(u'.', point);
-    return currencySymbol + number;
-}
 
 SubriskTabs::SubriskTabs(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app)
 {
@@ -226,19 +224,21 @@ void SubriskTabs::FillSubriskLists()
         const Risk& subrisk = *each.risk;
         const QString value = WholeNumber(each.value) + u'%';
         auto* row = new QTreeWidgetItem(QStringList{subrisk.Name, value, WholeNumber(each.contribution) + u'%',
-                                                    QString::number(subrisk.Weight), FlattenLines(subrisk.Nature)});
+                                                    QString::number(subrisk.Weight()), FlattenLines(subrisk.Nature)});
         row->setData(0, Qt::UserRole, subrisk.Key());
         row->setToolTip(0, subrisk.Name); // the designed column widths cut long texts short
         row->setToolTip(4, row->text(4));
         subriskRows.append(row);
-        auto* cost = new QTreeWidgetItem(QStringList{subrisk.Name, value, MoneyText(currency, each.budget),
-                                                     MoneyText(currency, each.actual),
-                                                     MoneyText(currency, each.budget - each.actual)});
+        auto* cost = new QTreeWidgetItem(QStringList{subrisk.Name, value, currency + MoneyText(each.budget),
+                                                     currency + MoneyText(each.actual),
+                                                     currency + MoneyText(each.budget - each.actual)});
         cost->setData(0, Qt::UserRole, subrisk.Key());
         costRows.append(cost);
     }
     lvSubrisks_->addTopLevelItems(subriskRows);
     lvCosts_->addTopLevelItems(costRows);
+    FitColumns(lvSubrisks_, kSubrisksColumns);
+    FitColumns(lvCosts_, kCostsColumns);
 }
 
 void SubriskTabs::ShowSubriskCharts(const Risk& risk)
@@ -267,14 +267,14 @@ void SubriskTabs::ShowSubriskCharts(const Risk& risk)
     // the remaining subrisks share one entry, valued as they count together in the parent.
     const size_t shown = values_.size() <= kChartEntries ? values_.size() : kChartEntries - 1;
     for (size_t i = 0; i < shown; ++i)
-        add(values_[i].risk->Name, values_[i].risk->Weight, values_[i].contribution, values_[i].value);
+        add(values_[i].risk->Name, values_[i].risk->Weight(), values_[i].contribution, values_[i].value);
     if (shown < values_.size()) {
         double weightSum = 0;
         double weightedSum = 0;
         double contributionSum = 0;
         for (size_t i = shown; i < values_.size(); ++i) {
-            weightSum += values_[i].risk->Weight;
-            weightedSum += values_[i].value * values_[i].risk->Weight;
+            weightSum += values_[i].risk->Weight();
+            weightedSum += values_[i].value * values_[i].risk->Weight();
             contributionSum += values_[i].contribution;
         }
         add(QStringLiteral("%1 other subrisks").arg(values_.size() - shown), weightSum, contributionSum,

@@ -17,10 +17,6 @@ class Risk;
 class SubriskChart;
 class frmMain;
 
-// Text of a money amount: the currency text, then the number as the user's locale writes it
-// (at most 15 significant digits, no trailing zeros); a minus sign follows the currency text.
-QString MoneyText(const QString& currencySymbol, double amount);
-
 // The five analysis tabs below the tree: the subrisks list, the weight and contributory risk
 // pies, the risk value bars and the costs list of the displayed risk's direct subrisks.
 class SubriskTabs : public QObject {

@@ -11,10 +11,14 @@
 #include "help/MouseHelp.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmProperties.h"
 #include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmPassword.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
+#include "util/WindowRoutines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QEvent>
 #include <QTimer>
 #include <QTabWidget>
 #include <QTreeView>
@@ -229,7 +234,8 @@ void frmMain::CreateMenus()
     connect(AddAction(mnuRisk_, "mnuRiskShowSubrisks", QStringLiteral("&Show Subrisks")), &QAction::triggered, this,
             &frmMain::ShowSubrisksOfSelected);
     AddAction(mnuRisk_, "mnuRiskReport", QStringLiteral("&Report..."));
-    AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information..."));
+    connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
+            this, [this] { ShowSummaryWindow(app_, this); });
 
     QMenu* order = menuBar()->addMenu(QStringLiteral("&Order"));
     order->setObjectName(QStringLiteral("mnuOrder"));
@@ -243,9 +249,18 @@ void frmMain::CreateMenus()
     connect(AddAction(tools, "mnuToolsPassword", QStringLiteral("Set &Password..."),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, [this] { ShowPasswordDialog(app_, false); });
-    AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File..."));
+    connect(AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File...")), &QAction::triggered, this,
+            [this] { ShowStaffFile(app_, [this] { panel_->PopulateEmployeesDropdown(); }, this); });
     tools->addSeparator();
-    AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options..."));
+    connect(AddAction(tools, "mnuToolsOptions", QStringLiteral("&Options...")), &QAction::triggered, this, [this] {
+        OptionsActions actions;
+        actions.FireResize = [this] { FireResize(); };
+        actions.RedisplaySelectedRisk = [this] {
+            if (app_.SelectedRisk)
+                SelectRiskNode(app_.SelectedRisk, true);
+        };
+        ShowOptionsDialog(app_, std::move(actions), this);
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -336,19 +351,31 @@ void frmMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The training window goes down and comes back with the main window.
+    help_->FollowMainWindowState();
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates framed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    // Restored from maximised: the normal size was set before the window had a frame, so the
+    // title bar or the status bar would hang off the screen. Fit the frame now that it is known.
+    if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & framed))
+        QTimer::singleShot(0, this, [this] {
+            // Training mode places the window beside the training window itself.
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+                !help_->TrainingWindow())
+                PositionForm(this, 6);
+        });
+}
+
 void frmMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (AllowResizing)
         FireResize();
-}
-
-void frmMain::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    // The training window goes down and comes back with the main window.
-    if (event->type() == QEvent::WindowStateChange)
-        help_->FollowMainWindowState();
 }
 
 void frmMain::FireResize()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace qrv {
+
+// What a file looked like when this program last read or wrote it, to tell whether another
+// program (a second copy of this one, a colleague on a shared folder, a sync tool) has changed it
+// since. Size and modification time decide at no cost; only when they differ is the content
+// compared, so a file merely touched does not count as changed.
+class FileStamp {
+public:
+    FileStamp() = default;
+    // The file as it is now; an invalid stamp when it cannot be read.
+    static FileStamp Take(const QString& path);
+
+    bool IsValid() const { return valid_; }
+    const QString& Path() const { return path_; }
+    // True when the file still exists and its content differs from the stamp's. A file that is
+    // gone has nothing to lose. A touched file with the same content updates the stamp.
+    bool ChangedOnDisk();
+
+private:
+    QString path_;
+    qint64 size_ = -1;
+    QDateTime modified_;
+    size_t hash_ = 0;
+    bool valid_ = false;
+};
+
+} // namespace qrv

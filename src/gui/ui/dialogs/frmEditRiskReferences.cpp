@@ -1,0 +1,231 @@
+// The References page of the Edit Risk Properties dialog: files and web addresses of the risk,
+// edited on the dialog's working copy until OK.
+#include "frmEditRisk.h"
+
+#include "profile/ProfileReader.h"
+#include "state/AppContext.h"
+#include "util/UserPrompts.h"
+#include "util/WebBrowser.h"
+#include "util/WindowRoutines.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace qrv {
+
+namespace {
+
+const QString ReferenceFileFilter = QStringLiteral(
+    "All Files (*.*)|*.*|Documents (*.doc,*.rtf,*.txt,*.wri,*.wps)|*.doc;*.rtf;*.txt;*.wri;*.wps|Graphics "
+    "(*.jpg,*.gif,*.bmp,*.png)|*.jpg;*.gif;*.bmp;*.png|Spreadsheets "
+    "(*.xls,*.xlb,*.xlw,*.wk*,*.wql,*.wks)|*.xls;*.xlb;*.xlw;*.wk*;*.wql;*.wks|Programs (*.exe)|*.exe|Databases "
+    "(*.mdb,*.dbf,*.dbc)|*.mdb;*.dbf;*.dbc|HTML Pages(*.html,*.htm)|*.html;*.htm");
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+int FindReference(const QList<Reference>& references, bool isURL, const QString& name)
+{
+    for (qsizetype i = 0; i < references.size(); ++i) {
+        if (references[i].IsURL == isURL && references[i].Name == name)
+            return int(i);
+    }
+    if (!isURL)
+        return -1;
+    for (qsizetype i = 0; i < references.size(); ++i) {
+        if (references[i].IsURL && references[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void frmEditRisk::BuildReferencesPage(QGroupBox* page)
+{
+    struct Kind {
+        bool isURL;
+        const char* label;
+        const char* caption;
+        int labelTop;
+        int labelHeight;
+        const char* list;
+        int listTop;
+        int buttonTop;
+        const char* suffix;
+        const char* topic;
+    };
+    const Kind kinds[] = {
+        {false, "Label4", "Files", 360, 375, "lstFiles", 600, 2280, "File", "FileReferences"},
+        {true, "lblURL", "URLs", 2640, 255, "lstURLs", 2880, 4560, "URL", "URLReferences"},
+    };
+    for (const Kind& kind : kinds) {
+        SetHelpTopic(AddLabel(page, QString::fromLatin1(kind.label), QString::fromLatin1(kind.caption),
+                              QRect(240, kind.labelTop, 5295, kind.labelHeight)),
+                     kind.topic);
+        QListWidget* list = AddListBox(page, QString::fromLatin1(kind.list), QRect(240, kind.listTop, 5295, 1620));
+        list->setSortingEnabled(true);
+        SetHelpTopic(list, kind.topic);
+        const QString suffix = QString::fromLatin1(kind.suffix);
+        auto button = [&](const char* name, const char* caption, int left) {
+            QPushButton* made = AddButton(page, QString::fromLatin1(name) + suffix, QString::fromLatin1(caption),
+                                          QRect(left, kind.buttonTop, 1095, 375));
+            SetHelpTopic(made, kind.topic);
+            return made;
+        };
+        QPushButton* open = button("cmdOpen", "Open...", 840);
+        QPushButton* edit = button("cmdEdit", "Edit...", 2040);
+        QPushButton* add = button("cmdAdd", "Add...", 3240);
+        QPushButton* remove = button("cmdRemove", "Remove", 4440);
+        const bool isURL = kind.isURL;
+        connect(list, &QListWidget::currentRowChanged, this, [this, isURL] { isURL ? FireURLClick() : FireFileClick(); });
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this, isURL] { isURL ? FireURLClick() : FireFileClick(); });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, list, isURL] { OpenReference(list->currentRow(), isURL); });
+        connect(open, &QPushButton::clicked, this, [this, list, isURL] { OpenReference(list->currentRow(), isURL); });
+        connect(edit, &QPushButton::clicked, this, [this, list, isURL] { EditReference(isURL, list->currentRow()); });
+        connect(add, &QPushButton::clicked, this, [this, isURL] { AddReference(isURL); });
+        connect(remove, &QPushButton::clicked, this,
+                [this, list, isURL] { RemoveReference(list->currentRow(), isURL); });
+        if (isURL) {
+            lstURLs_ = list;
+            cmdOpenURL_ = open;
+            cmdEditURL_ = edit;
+            cmdRemoveURL_ = remove;
+        } else {
+            lstFiles_ = list;
+            cmdOpenFile_ = open;
+            cmdEditFile_ = edit;
+            cmdRemoveFile_ = remove;
+        }
+    }
+}
+
+QListWidget* frmEditRisk::ListOf(bool isURL) const
+{
+    return isURL ? lstURLs_ : lstFiles_;
+}
+
+void frmEditRisk::FireFileClick()
+{
+    const bool selected = lstFiles_->currentItem() && lstFiles_->currentItem()->isSelected();
+    for (QPushButton* button : {cmdOpenFile_, cmdEditFile_, cmdRemoveFile_})
+        button->setEnabled(selected);
+}
+
+void frmEditRisk::FireURLClick()
+{
+    const bool selected = lstURLs_->currentItem() && lstURLs_->currentItem()->isSelected();
+    for (QPushButton* button : {cmdOpenURL_, cmdEditURL_, cmdRemoveURL_})
+        button->setEnabled(selected);
+}
+
+void frmEditRisk::AddReference(bool isURL)
+{
+    const QString result =
+        isURL ? OneLineText(app_.prompts.InputString(QStringLiteral("Enter the Reference URL"), QStringLiteral("http://www.")))
+              : app_.prompts.ShowOpenFileDialog(QStringLiteral("Select the Reference File"), QString(),
+                                                ReferenceFileFilter, 1);
+    // A file name with a line break could not be written to the profile file as one line.
+    if (result.isEmpty() || HasLineBreak(result))
+        return;
+    if (FindReference(newReferences_, isURL, result) >= 0) {
+        app_.prompts.ShowMessage(QStringLiteral("A reference with this name already exists"));
+        return;
+    }
+    newReferences_.append(MakeReference(isURL, result, app_.paths.AppPath));
+    QListWidget* list = ListOf(isURL);
+    list->addItem(result);
+    SelectListItem(list, result);
+    isURL ? FireURLClick() : FireFileClick();
+}
+
+void frmEditRisk::EditReference(bool isURL, int position)
+{
+    QListWidget* list = ListOf(isURL);
+    if (position < 0 || position >= list->count())
+        return;
+    const QString entry = list->item(position)->text();
+    const int found = FindReference(newReferences_, isURL, entry);
+    if (found < 0) {
+        app_.prompts.ShowMessage(QStringLiteral("Error: Could not find reference '") + entry + u'\'');
+        return;
+    }
+    const QString result =
+        isURL ? OneLineText(app_.prompts.InputString(QStringLiteral("Edit the Reference URL"), entry))
+              : app_.prompts.ShowOpenFileDialog(QStringLiteral("Select the Reference File"), entry,
+                                                ReferenceFileFilter, 1);
+    if (result.isEmpty() || HasLineBreak(result))
+        return;
+    // The reference itself counts: confirming the unchanged name is refused too.
+    if (FindReference(newReferences_, isURL, result) >= 0) {
+        app_.prompts.ShowMessage(QStringLiteral("A reference with this name already exists"));
+        return;
+    }
+    newReferences_[found].Name = result;
+    delete list->takeItem(position);
+    list->addItem(result);
+    SelectListItem(list, result);
+    isURL ? FireURLClick() : FireFileClick();
+}
+
+void frmEditRisk::RemoveReference(int position, bool isURL)
+{
+    QListWidget* list = ListOf(isURL);
+    if (position < 0 || position >= list->count())
+        return;
+    const QString entry = list->item(position)->text();
+    if (!app_.prompts.AskYesNo(QStringLiteral("Are you sure that you want to remove reference '") + entry +
+                               QStringLiteral("'?")))
+        return;
+    for (qsizetype i = 0; i < newReferences_.size(); ++i) {
+        if (newReferences_[i].IsURL != isURL || newReferences_[i].Name != entry)
+            continue;
+        newReferences_.removeAt(i);
+        delete list->takeItem(position);
+        if (list->count() > 0) {
+            list->setCurrentRow(std::min(position, list->count() - 1));
+        } else {
+            list->setCurrentRow(-1);
+            list->clearSelection();
+        }
+        break;
+    }
+    FireFileClick();
+    FireURLClick();
+}
+
+void frmEditRisk::OpenReference(int position, bool isURL)
+{
+    QListWidget* list = ListOf(isURL);
+    if (position < 0 || position >= list->count())
+        return;
+    const QString entry = list->item(position)->text();
+    if (isURL) {
+        QApplication::processEvents();
+        OpenInWebBrowser(app_.prompts, app_.settings.WebBrowserPath, entry);
+        QApplication::processEvents();
+        return;
+    }
+    // The desktop's launcher opens the file with the application for its type.
+    if (!app_.prompts.OpenDocument(entry)) {
+        const int error = QFileInfo::exists(entry) ? EACCES : ENOENT;
+        app_.prompts.ShowMessage(QStringLiteral("Error ") + QString::number(error) + QStringLiteral(": ") +
+                                 QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    QApplication::processEvents();
+}
+
+} // namespace qrv

@@ -1,0 +1,504 @@
+#include "MainWindowFixture.h"
+#include "ModalDriver.h"
+#include "ui/dialogs/frmEditRisk.h"
+#include "ui/dialogs/frmEditText.h"
+#include "ui/main/HierarchyCommands.h"
+#include "util/WindowRoutines.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace qrv;
+
+namespace {
+
+QString Text(QWidget* window, const char* name)
+{
+    if (auto* line = window->findChild<QLineEdit*>(QString::fromLatin1(name)))
+        return line->text();
+    if (auto* area = window->findChild<QPlainTextEdit*>(QString::fromLatin1(name)))
+        return area->toPlainText();
+    return {};
+}
+
+void SetText(QWidget* window, const char* name, const QString& text)
+{
+    if (auto* line = window->findChild<QLineEdit*>(QString::fromLatin1(name)))
+        line->setText(text);
+    else if (auto* area = window->findChild<QPlainTextEdit*>(QString::fromLatin1(name)))
+        area->setPlainText(text);
+    else
+        QFAIL(name);
+}
+
+void Click(QWidget* window, const QString& name)
+{
+    auto* button = window->findChild<QPushButton*>(name);
+    QVERIFY2(button, qPrintable(name));
+    QVERIFY2(button->isEnabled() && button->isVisibleTo(window), qPrintable(name));
+    button->click();
+}
+
+int VisiblePage(QWidget* window)
+{
+    int shown = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (window->findChild<QGroupBox*>(ControlArrayName("frameProperties", i))->isVisibleTo(window))
+            shown = shown == -1 ? i : -2;
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestEditRisk : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        fixture_ = std::make_unique<MainWindowFixture>();
+        fixture_->Build();
+        fixture_->app->settings.CurrencySymbol = QStringLiteral("£");
+    }
+    void cleanup() { fixture_.reset(); }
+
+    void cancelAfterEliminateKeepsItAndShowsIt();
+    void addModeCopiesEveryProperty();
+    void refusalsLandOnTheirPage_data();
+    void refusalsLandOnTheirPage();
+    void numbersAreRoundedHalfToEven_data();
+    void numbersAreRoundedHalfToEven();
+    void riskWithSubrisksShowsTotalsAndLocksTheValues();
+    void topRiskKeepsItsName();
+    void unknownManagerShowsNotSetAndOkClearsIt();
+    void everyEntryOpensTheDialog_data();
+    void everyEntryOpensTheDialog();
+    void referencesAreEditedOnACopy();
+    void removingSelectsTheNeighbour();
+    void openingReferences();
+    void helpBoxShowsTheTopicUnderTheMouse();
+    void doubleClickOpensTheLongTextEditor_data();
+    void doubleClickOpensTheLongTextEditor();
+
+private:
+    // Selects the risk, opens the dialog with `open`, runs `act` in it.
+    void Run(const QString& risk, const std::function<void()>& open, const std::function<void(frmEditRisk*)>& act)
+    {
+        fixture_->Click(risk);
+        QCOMPARE(fixture_->app->SelectedRisk, fixture_->Find(risk));
+        bool acted = false;
+        WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+            act(dialog);
+            acted = true;
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        open();
+        QVERIFY(acted);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+    void Edit(const QString& risk, const std::function<void(frmEditRisk*)>& act)
+    {
+        Run(risk, [this] { fixture_->Action("mnuRiskEdit")->trigger(); }, act);
+    }
+
+    std::unique_ptr<MainWindowFixture> fixture_;
+};
+
+void TestEditRisk::cancelAfterEliminateKeepsItAndShowsIt()
+{
+    Risk* b = fixture_->Find(QStringLiteral("B"));
+    b->RiskManagementNotes = QStringLiteral("Watch it");
+    const QModelIndex root = fixture_->IndexOf(QStringLiteral("Entity Risks"));
+    QCOMPARE(root.data().toString(), QStringLiteral("Entity Risks, Risk 87%"));
+    fixture_->prompts.InputAnswers = {QStringLiteral("<default>")};
+    Edit(QStringLiteral("B"), [&](frmEditRisk* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Risk Properties"));
+        Click(dialog, QStringLiteral("optIs100PerCentRisk(1)"));
+        QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("Risk eliminated on 01/06/1999"));
+        QCOMPARE(Text(dialog, "txtNotes"), QStringLiteral("Watch it; Risk eliminated on 01/06/1999"));
+        Click(dialog, QStringLiteral("cmdCancel"));
+    });
+    QVERIFY(!b->Is100PerCentRisk());
+    QCOMPARE(b->RiskManagementNotes, QStringLiteral("Watch it; Risk eliminated on 01/06/1999"));
+    QVERIFY(fixture_->app->profile.ProfileModified);
+    QCOMPARE(root.data().toString(), QStringLiteral("Entity Risks, Risk 37%"));
+    QCOMPARE(fixture_->IndexOf(QStringLiteral("B")).data().toString(), QStringLiteral("B, Risk 0%"));
+    // The panel shows the risk as it now is.
+    QCOMPARE(fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), b->RiskManagementNotes);
+}
+
+void TestEditRisk::addModeCopiesEveryProperty()
+{
+    Profile& profile = fixture_->app->profile;
+    profile.CreateEmployee(QStringLiteral("Smith"));
+    profile.CreateEmployee(QStringLiteral("jones"));
+    fixture_->prompts.InputAnswers = {QStringLiteral("Gone"), QStringLiteral("http://example.org/a b")};
+    fixture_->prompts.FileAnswers = {QStringLiteral("/tmp/some plan.txt")};
+    Run(QStringLiteral("A"), [this] { fixture_->Action("mnuRiskAdd")->trigger(); }, [&](frmEditRisk* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Add Subrisk"));
+        QCOMPARE(Text(dialog, "txtRiskName"), QStringLiteral("New Risk"));
+        QCOMPARE(VisiblePage(dialog), 0);
+        SetText(dialog, "txtRiskName", QStringLiteral("Floods"));
+        SetText(dialog, "txtNature", QStringLiteral("Water\nin the cellar"));
+        SetText(dialog, "txtWeight", QStringLiteral("3"));
+        SetText(dialog, "txtTolerable", QStringLiteral("40"));
+        SetText(dialog, "txtDueDate", QStringLiteral("31/12/1999"));
+        Click(dialog, QStringLiteral("optIs100PerCentRisk(1)"));
+        Click(dialog, QStringLiteral("optProperties(1)"));
+        SetText(dialog, "txtBudgetText", QStringLiteral("Pumps"));
+        SetText(dialog, "txtBudgetValue", QStringLiteral("100"));
+        SetText(dialog, "txtActualText", QStringLiteral("One pump"));
+        SetText(dialog, "txtActualValue", QStringLiteral("40.5"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblLeftToSpend"))->text(),
+                 QStringLiteral("£59.5 Left To Spend"));
+        Click(dialog, QStringLiteral("optProperties(2)"));
+        auto* primary = dialog->findChild<QComboBox*>(QStringLiteral("cboManager(1)"));
+        QCOMPARE(primary->count(), 3);
+        QCOMPARE(primary->itemText(0), QStringLiteral("(not set)"));
+        QCOMPARE(primary->itemText(1), QStringLiteral("jones")); // sorted ignoring capitals
+        primary->setCurrentIndex(2);
+        dialog->findChild<QComboBox*>(QStringLiteral("cboManager(2)"))->setCurrentIndex(1);
+        Click(dialog, QStringLiteral("optProperties(3)"));
+        Click(dialog, QStringLiteral("cmdAddURL"));
+        Click(dialog, QStringLiteral("cmdAddFile"));
+        Click(dialog, QStringLiteral("cmdOK"));
+        QVERIFY(!dialog->isVisible());
+    });
+    Risk* a = fixture_->Find(QStringLiteral("A"));
+    QCOMPARE(a->SubriskCount(), 3);
+    Risk* added = a->SubriskAt(2);
+    QCOMPARE(added->Name, QStringLiteral("Floods"));
+    QCOMPARE(added->Nature, QStringLiteral("Water\r\nin the cellar"));
+    QCOMPARE(int(added->Weight()), 3);
+    QCOMPARE(int(added->TolerableRisk()), 40);
+    QCOMPARE(added->GetDueDate(), QStringLiteral("31/12/1999"));
+    QVERIFY(!added->Is100PerCentRisk());
+    QCOMPARE(added->RiskManagementNotes, QStringLiteral("Gone"));
+    QCOMPARE(added->BudgetText, QStringLiteral("Pumps"));
+    QCOMPARE(added->BudgetValue, 100.0);
+    QCOMPARE(added->ActualText, QStringLiteral("One pump"));
+    QCOMPARE(added->ActualValue, 40.5);
+    QCOMPARE(added->Manager(1), QStringLiteral("Smith"));
+    QCOMPARE(added->Manager(2), QStringLiteral("jones"));
+    QCOMPARE(added->References, (QList<Reference>{{QStringLiteral("http://example.org/a b"), true},
+                                                  {QStringLiteral("/tmp/some plan.txt"), false}}));
+    QCOMPARE(fixture_->app->SelectedRisk, added);
+    QVERIFY(fixture_->app->profile.ProfileModified);
+    // A = (A1 100 x 1 + A2 0 x 1 + Floods 0 x 3) / 5; every ancestor shows its new value at once.
+    QCOMPARE(fixture_->IndexOf(QStringLiteral("A")).data().toString(), QStringLiteral("A, Risk 20%"));
+    QCOMPARE(fixture_->IndexOf(QStringLiteral("Entity Risks")).data().toString(),
+             QStringLiteral("Entity Risks, Risk 80%"));
+    QVERIFY(fixture_->LogText().contains(QStringLiteral("New risk 'Floods' created as a subrisk of 'A'")));
+}
+
+void TestEditRisk::refusalsLandOnTheirPage_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+    const QString weight = QStringLiteral("Please enter a weight between 1 and 9999");
+    const QString tolerable = QStringLiteral("Please enter a tolerable risk between 0 and 100");
+    const QString date = QStringLiteral("The due date is invalid");
+    QTest::newRow("empty name") << "txtRiskName" << QString() << QStringLiteral("Please enter a name") << 0;
+    QTest::newRow("weight 0.5") << "txtWeight" << QStringLiteral("0.5") << weight << 0;
+    QTest::newRow("weight 9999.6") << "txtWeight" << QStringLiteral("9999.6") << weight << 0;
+    QTest::newRow("weight 10000") << "txtWeight" << QStringLiteral("10000") << weight << 0;
+    QTest::newRow("weight of letters") << "txtWeight" << QStringLiteral("heavy") << weight << 0;
+    QTest::newRow("tolerable -1") << "txtTolerable" << QStringLiteral("-1") << tolerable << 0;
+    QTest::newRow("tolerable 101") << "txtTolerable" << QStringLiteral("101") << tolerable << 0;
+    QTest::newRow("day 32") << "txtDueDate" << QStringLiteral("32/01/1999") << date << 0;
+    QTest::newRow("month 13") << "txtDueDate" << QStringLiteral("01/13/1999") << date << 0;
+    QTest::newRow("two-digit year") << "txtDueDate" << QStringLiteral("01/01/99") << date << 0;
+    QTest::newRow("budget of letters") << "txtBudgetValue" << QStringLiteral("lots")
+                                       << QStringLiteral("Please enter a budget value") << 1;
+    QTest::newRow("actual of letters") << "txtActualValue" << QStringLiteral("some")
+                                       << QStringLiteral("Please enter an actual value") << 1;
+}
+
+void TestEditRisk::refusalsLandOnTheirPage()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    Risk* b = fixture_->Find(QStringLiteral("B"));
+    fixture_->prompts.ExpectedMessages = {message};
+    Edit(QStringLiteral("B"), [&](frmEditRisk* dialog) {
+        // Start on another page than the failing box's.
+        SetText(dialog, "txtRiskName", QStringLiteral("Renamed"));
+        SetText(dialog, box.toLatin1().constData(), text);
+        Click(dialog, page == 0 ? QStringLiteral("optProperties(2)") : QStringLiteral("optProperties(0)"));
+        Click(dialog, QStringLiteral("cmdOK"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(VisiblePage(dialog), page);
+        auto* failing = dialog->findChild<QLineEdit*>(box);
+        QCOMPARE(dialog->focusWidget(), failing);
+        QCOMPARE(failing->selectedText(), text);
+        Click(dialog, QStringLiteral("cmdCancel"));
+    });
+    QCOMPARE(b->Name, QStringLiteral("B"));
+    QVERIFY(!fixture_->app->profile.ProfileModified);
+}
+
+void TestEditRisk::numbersAreRoundedHalfToEven_data()
+{
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("tolerable");
+    QTest::addColumn<int>("storedWeight");
+    QTest::addColumn<int>("storedTolerable");
+    QTest::newRow("1.5 and 100") << QStringLiteral("1.5") << QStringLiteral("100") << 2 << 100;
+    QTest::newRow("2.5 and 0") << QStringLiteral("2.5") << QStringLiteral("0") << 2 << 0;
+    QTest::newRow("9999.4 and 12.5") << QStringLiteral("9999.4") << QStringLiteral("12.5") << 9999 << 12;
+    QTest::newRow("3.5 and 13.5") << QStringLiteral("3.5") << QStringLiteral("13.5") << 4 << 14;
+}
+
+void TestEditRisk::numbersAreRoundedHalfToEven()
+{
+    QFETCH(QString, weight);
+    QFETCH(QString, tolerable);
+    QFETCH(int, storedWeight);
+    QFETCH(int, storedTolerable);
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->SetDueDate(QStringLiteral("01/01/2000"));
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        QCOMPARE(Text(dialog, "txtDueDate"), QStringLiteral("01/01/2000"));
+        SetText(dialog, "txtWeight", weight);
+        SetText(dialog, "txtTolerable", tolerable);
+        SetText(dialog, "txtDueDate", QString()); // an empty date clears it
+        SetText(dialog, "txtRiskName", QStringLiteral("C two"));
+        // Enter in the name box does what OK does.
+        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName")), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(int(c->Weight()), storedWeight);
+    QCOMPARE(int(c->TolerableRisk()), storedTolerable);
+    QCOMPARE(c->GetDueDate(), QString());
+    QCOMPARE(c->Name, QStringLiteral("C two"));
+    QCOMPARE(fixture_->IndexOf(QStringLiteral("C two")).data().toString(), QStringLiteral("C two, Risk 100%"));
+    QVERIFY(fixture_->app->profile.ProfileModified);
+}
+
+void TestEditRisk::riskWithSubrisksShowsTotalsAndLocksTheValues()
+{
+    Risk* a = fixture_->Find(QStringLiteral("A"));
+    a->SubriskAt(0)->BudgetValue = 250;
+    a->SubriskAt(1)->ActualValue = 300;
+    Edit(QStringLiteral("A"), [&](frmEditRisk* dialog) {
+        for (const char* name : {"optIs100PerCentRisk(1)", "optIs100PerCentRisk(2)"})
+            QVERIFY(!dialog->findChild<QPushButton*>(QString::fromLatin1(name))->isVisibleTo(dialog));
+        Click(dialog, QStringLiteral("optProperties(1)"));
+        for (const char* name : {"txtBudgetValue", "txtActualValue"})
+            QVERIFY(dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->isReadOnly());
+        for (const char* name : {"lblCostsAreTotals(0)", "lblCostsAreTotals(1)"})
+            QVERIFY(dialog->findChild<QLabel*>(QString::fromLatin1(name))->isVisibleTo(dialog));
+        QCOMPARE(Text(dialog, "txtBudgetValue"), QStringLiteral("250"));
+        QCOMPARE(Text(dialog, "txtActualValue"), QStringLiteral("300"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblLeftToSpend"))->text(), QStringLiteral("Over budget by £50"));
+        Click(dialog, QStringLiteral("cmdOK"));
+        QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(a->CalculateBudget(), 250.0);
+}
+
+void TestEditRisk::topRiskKeepsItsName()
+{
+    Edit(QStringLiteral("Entity Risks"), [&](frmEditRisk* dialog) {
+        QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("txtRiskName"))->isEnabled());
+        SetText(dialog, "txtNature", QStringLiteral("Everything"));
+        Click(dialog, QStringLiteral("cmdOK"));
+    });
+    QCOMPARE(fixture_->app->profile.RootRisk().Nature, QStringLiteral("Everything"));
+    QCOMPARE(fixture_->app->profile.RootRisk().Name, QStringLiteral("Entity Risks"));
+}
+
+void TestEditRisk::unknownManagerShowsNotSetAndOkClearsIt()
+{
+    fixture_->app->profile.CreateEmployee(QStringLiteral("Smith"));
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->SetManager(1, QStringLiteral("Nobody"));
+    c->SetManager(2, QStringLiteral("SMITH"));
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("cboManager(1)"))->currentText(), QStringLiteral("(not set)"));
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("cboManager(2)"))->currentText(), QStringLiteral("Smith"));
+        Click(dialog, QStringLiteral("cmdOK"));
+    });
+    QCOMPARE(c->Manager(1), QString());
+    QCOMPARE(c->Manager(2), QStringLiteral("Smith"));
+}
+
+void TestEditRisk::everyEntryOpensTheDialog_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Edit Risk Properties menu") << 0 << 0;
+    QTest::newRow("Ctrl+E") << 1 << 0;
+    QTest::newRow("Edit Risk Properties button") << 2 << 0;
+    QTest::newRow("Go to References button") << 3 << 3;
+}
+
+void TestEditRisk::everyEntryOpensTheDialog()
+{
+    QFETCH(int, entry);
+    QFETCH(int, page);
+    int shownPage = -1;
+    Run(QStringLiteral("C"), [&] {
+        switch (entry) {
+        case 0:
+            fixture_->Action("mnuRiskEdit")->trigger();
+            break;
+        case 1:
+            QTest::keyClick(fixture_->window.get(), Qt::Key_E, Qt::ControlModifier);
+            break;
+        case 2:
+            fixture_->Child<QPushButton>(QStringLiteral("cmdEditRiskProperties"))->click();
+            break;
+        default:
+            fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click();
+            break;
+        }
+    }, [&](frmEditRisk* dialog) { shownPage = VisiblePage(dialog); });
+    QCOMPARE(shownPage, page);
+    QVERIFY(!fixture_->app->profile.ProfileModified);
+}
+
+void TestEditRisk::referencesAreEditedOnACopy()
+{
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->References = {{QStringLiteral("http://b.org"), true}, {QStringLiteral("/docs/Plan.txt"), false}};
+    const QString exists = QStringLiteral("A reference with this name already exists");
+    fixture_->prompts.InputAnswers = {QStringLiteral("HTTP://B.ORG"), QStringLiteral("<default>"),
+                                      QStringLiteral("http://a.org")};
+    fixture_->prompts.FileAnswers = {QStringLiteral("http://b.org"), QStringLiteral("/docs/plan.txt")};
+    fixture_->prompts.ExpectedMessages = {exists, exists};
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) {
+            auto* urls = dialog->findChild<QListWidget*>(QStringLiteral("lstURLs"));
+            auto* files = dialog->findChild<QListWidget*>(QStringLiteral("lstFiles"));
+            QCOMPARE(urls->currentItem()->text(), QStringLiteral("http://b.org"));
+            Click(dialog, QStringLiteral("cmdAddURL"));  // another case of the same address: refused
+            Click(dialog, QStringLiteral("cmdEditURL")); // the unchanged name: refused too
+            Click(dialog, QStringLiteral("cmdAddFile")); // the same text as a file: another kind
+            Click(dialog, QStringLiteral("cmdAddFile")); // file names differ by capitals
+            Click(dialog, QStringLiteral("cmdAddURL"));
+            QCOMPARE(urls->count(), 2);
+            QCOMPARE(urls->item(0)->text(), QStringLiteral("http://a.org")); // the lists keep themselves sorted
+            QCOMPARE(urls->currentItem()->text(), QStringLiteral("http://a.org"));
+            QCOMPARE(files->count(), 3);
+            QCOMPARE(dialog->NewReferences().size(), 5);
+            Click(dialog, QStringLiteral("cmdCancel"));
+        });
+    QCOMPARE(c->References.size(), 2); // Cancel drops the copy
+    QVERIFY(!fixture_->app->profile.ProfileModified);
+}
+
+void TestEditRisk::removingSelectsTheNeighbour()
+{
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->References = {{QStringLiteral("http://c.org"), true},
+                     {QStringLiteral("http://a.org"), true},
+                     {QStringLiteral("http://b.org"), true},
+                     {QStringLiteral("/only.txt"), false}};
+    fixture_->prompts.YesNoAnswers = {true, false, true, true};
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) {
+            auto* urls = dialog->findChild<QListWidget*>(QStringLiteral("lstURLs"));
+            urls->setCurrentRow(2);
+            Click(dialog, QStringLiteral("cmdRemoveURL"));
+            QCOMPARE(fixture_->prompts.Questions.last(),
+                     QStringLiteral("Are you sure that you want to remove reference 'http://c.org'?"));
+            QCOMPARE(urls->currentItem()->text(), QStringLiteral("http://b.org")); // the new last entry
+            Click(dialog, QStringLiteral("cmdRemoveURL"));                       // answered No
+            QCOMPARE(urls->count(), 2);
+            Click(dialog, QStringLiteral("cmdRemoveURL"));
+            QCOMPARE(urls->currentItem()->text(), QStringLiteral("http://a.org"));
+            Click(dialog, QStringLiteral("cmdRemoveFile"));
+            for (const char* name : {"cmdOpenFile", "cmdEditFile", "cmdRemoveFile"})
+                QVERIFY(!dialog->findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled());
+            QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("cmdAddFile"))->isEnabled());
+            Click(dialog, QStringLiteral("cmdOK"));
+        });
+    QCOMPARE(c->References, (QList<Reference>{{QStringLiteral("http://a.org"), true}}));
+}
+
+void TestEditRisk::openingReferences()
+{
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->References = {{QStringLiteral("http://x.org/a \"b\" c"), true}, {QStringLiteral("/my docs/plan one.txt"), false}};
+    fixture_->app->settings.WebBrowserPath = QStringLiteral("/opt/browser");
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) {
+            Click(dialog, QStringLiteral("cmdOpenURL"));
+            Click(dialog, QStringLiteral("cmdOpenFile"));
+            QCOMPARE(fixture_->prompts.StartedPrograms,
+                     QStringList{QStringLiteral("/opt/browser http://x.org/a \"b\" c")});
+            QCOMPARE(fixture_->prompts.OpenedDocuments, QStringList{QStringLiteral("/my docs/plan one.txt")});
+            fixture_->prompts.StartProgramResult = false;
+            fixture_->prompts.ExpectedMessages = {QStringLiteral("Your Web Browser ('/opt/browser') could not be found."
+                                                                 "\r\rPlease enter the path in the Tools/Options "
+                                                                 "window and try again.")};
+            auto* urls = dialog->findChild<QListWidget*>(QStringLiteral("lstURLs"));
+            const QPoint entry = urls->visualItemRect(urls->item(0)).center();
+            // A double click is a press and release followed by a second press that doubles.
+            QTest::mouseClick(urls->viewport(), Qt::LeftButton, {}, entry);
+            QTest::mouseDClick(urls->viewport(), Qt::LeftButton, {}, entry);
+            QCOMPARE(fixture_->prompts.Messages.size(), 1);
+        });
+}
+
+void TestEditRisk::helpBoxShowsTheTopicUnderTheMouse()
+{
+    fixture_->app->HelpTopicBody = [](const QString& topic) { return QStringLiteral("About ") + topic; };
+    Edit(QStringLiteral("C"), [](frmEditRisk* dialog) {
+        auto* info = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        QVERIFY(info->isReadOnly());
+        for (const auto& [control, topic] : {std::pair{"txtWeight", "Weight"}, std::pair{"optProperties(3)", "VirtualTabs_References"},
+                                            std::pair{"lblLeftToSpend", "Costing"}}) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(dialog->findChild<QWidget*>(QString::fromLatin1(control)), &enter);
+            QCOMPARE(info->toPlainText(), QStringLiteral("About ") + QString::fromLatin1(topic));
+        }
+    });
+}
+
+void TestEditRisk::doubleClickOpensTheLongTextEditor_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("definition") << QStringLiteral("txtNature") << 0 << QStringLiteral("Edit Risk Definition");
+    QTest::newRow("notes") << QStringLiteral("txtNotes") << 0 << QStringLiteral("Edit Risk Management Notes");
+    QTest::newRow("budget notes") << QStringLiteral("txtBudgetText") << 1 << QStringLiteral("Edit Costing Notes");
+    QTest::newRow("actual notes") << QStringLiteral("txtActualText") << 1 << QStringLiteral("Edit Costing Notes");
+}
+
+void TestEditRisk::doubleClickOpensTheLongTextEditor()
+{
+    QFETCH(QString, box);
+    QFETCH(int, page);
+    QFETCH(QString, caption);
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        dialog->ShowPage(page);
+        auto* edited = dialog->findChild<QPlainTextEdit*>(box);
+        QString shownCaption;
+        WhenModal<frmEditText>([&](frmEditText* editor) {
+            shownCaption = editor->windowTitle();
+            editor->findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Long\ntext"));
+            editor->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        QTest::mouseDClick(edited->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(shownCaption, caption);
+        QCOMPARE(edited->toPlainText(), QStringLiteral("Long\ntext"));
+        QVERIFY(dialog->isVisible());
+    });
+}
+
+QTEST_MAIN(TestEditRisk)
+#include "TestEditRisk.moc"
