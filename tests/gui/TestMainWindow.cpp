@@ -92,7 +92,7 @@ void TestMainWindow::menusHoldEveryEntry()
         {"mnuToolsOptions", "&Options...", {}},
         {"mnuHelpAbout", "&About...", {}},
         {"mnuHelpOverview", "&Overview...", {}},
-        {"mnuHelpTraining", "Enter &Training Mode...", QKeySequence(Qt::Key_F1)},
+        {"mnuHelpTrainingMode", "Enter &Training Mode...", QKeySequence(Qt::Key_F1)},
     };
     for (const Entry& entry : entries) {
         QAction* action = fixture_->Action(entry.name);

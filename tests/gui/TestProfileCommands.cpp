@@ -1,5 +1,6 @@
 #include "FontGuard.h"
 #include "ui/main/ProfileCommands.h"
+#include "help/HelpTopics.h"
 #include "MainWindowFixture.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
@@ -533,6 +534,7 @@ void TestProfileCommands::createNewProfileFromTheWindow()
     App().settings.TrainingAtStartup = true;
     const QString path = ProfilePath(QStringLiteral("Fresh Start.qrv"));
     fixture_->prompts.FileAnswers = {path};
+    fixture_->prompts.ExpectedMessages = {TrainingStartMessage()};
     RunOpenWindow(true, [&](frmOpen& window) {
         // Double-clicking the other option does nothing.
         auto* open = window.findChild<QRadioButton*>(QStringLiteral("optOpen(1)"));
@@ -560,8 +562,8 @@ void TestProfileCommands::createNewProfileFromTheWindow()
     QCOMPARE(App().SelectedRisk, &Root());
     QCOMPARE(App().settings.RecentFilesList.GetFile(1), path);
     QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + path));
-    // Training mode belongs to the first profile only.
-    QVERIFY(fixture_->prompts.Messages.isEmpty());
+    // Training mode is announced after the first profile only.
+    QCOMPARE(fixture_->prompts.Messages, QStringList{TrainingStartMessage()});
     QVERIFY(!App().settings.TrainingAtStartup);
 }
 

@@ -1,5 +1,8 @@
 // Renders the main window and its small windows to PNG files under build/screenshots, so
 // anyone can look at them. Fails only when a window cannot be rendered.
+#include "help/ContextHelp.h"
+#include "help/frmTraining.h"
+#include <QPainter>
 #include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
@@ -63,6 +66,7 @@ private slots:
     void startUpWindows();
     void sampleProfile();
     void analysisWindows();
+    void trainingMode();
     void riskAndStaffDialogs();
     void reportAndBranchWindows();
 };
@@ -232,6 +236,43 @@ void TestScreenshots::sampleProfile()
     window.SelectRiskNode(branch, true);
     fixture.Child<QTabWidget>(QStringLiteral("tabSubrisks"))->setCurrentIndex(2);
     Save(&window, QStringLiteral("main-window-sample"));
+}
+
+void TestScreenshots::trainingMode()
+{
+    MainWindowFixture fixture;
+    fixture.Build(false);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
+    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    frmMain& window = *fixture.window;
+    fixture.app->settings.TrainingAtStartup = false;
+    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    window.Help().SetTrainingMode(true);
+    frmTraining* training = window.Help().TrainingWindow();
+    QVERIFY(training);
+    Risk& root = fixture.app->profile.RootRisk();
+    window.ShowChildren(&root);
+    window.SelectRiskNode(root.Subrisks().front().get(), true);
+    window.Help().ShowHelpTopic(QStringLiteral("RiskHeirarchy"));
+
+    // The two windows as training mode places them on a 1280 x 800 desktop (the offscreen
+    // screen is smaller), drawn side by side into one picture.
+    const QSize desktop(1280, 800);
+    const int trainingWidth = int(std::lround(desktop.width() / 3.5));
+    training->resize(trainingWidth, desktop.height());
+    window.resize(desktop.width() - trainingWidth, desktop.height());
+    QApplication::processEvents();
+    QImage picture(desktop, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, training->grab());
+        painter.drawPixmap(trainingWidth, 0, window.grab());
+    }
+    QVERIFY(picture.save(kFolder + QStringLiteral("/training-mode.png")));
 }
 
 void TestScreenshots::analysisWindows()

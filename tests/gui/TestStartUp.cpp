@@ -5,6 +5,9 @@
 #include "app/AppShell.h"
 #include "app/IniFile.h"
 #include "app/PasswordHash.h"
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
+#include "help/frmTraining.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/frmMain.h"
 
@@ -158,8 +161,9 @@ void TestStartUp::firstRunThenLogOn()
 {
     ScriptedPrompts prompts;
     FixedClock clock(QDate(1999, 6, 1), QTime(9, 0, 0));
-    prompts.ExpectedMessages.push_back(kPasswordSaved);
     {
+        // A first run starts in training mode, announced once the first profile is open.
+        prompts.ExpectedMessages = {kPasswordSaved, TrainingStartMessage()};
         AppShell shell(prompts, clock, appPath_);
         ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                           {QStringLiteral("frmPassword"),
@@ -173,6 +177,12 @@ void TestStartUp::firstRunThenLogOn()
         QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
         frmMain& window = *shell.MainWindow();
         QVERIFY(window.isVisible());
+        frmTraining* training = window.Help().TrainingWindow();
+        QVERIFY(training && training->isVisible());
+        QCOMPARE(training->windowTitle(), QStringLiteral("Help"));
+        QVERIFY(training->Text().startsWith(QStringLiteral("Training Mode Window\n")));
+        QVERIFY(training->frameGeometry().right() < window.frameGeometry().left());
+        QVERIFY(!shell.App().settings.TrainingAtStartup);
         QCOMPARE(shell.App().profile.RootRisk().Name, QStringLiteral("Corporate"));
         QVERIFY(window.windowTitle().startsWith(QStringLiteral("Corporate.qrv")));
 
@@ -197,8 +207,11 @@ void TestStartUp::firstRunThenLogOn()
     QVERIFY(log.contains(QStringLiteral("Risk 'Corporate' property 'Nature' updated to 'Edited in the first run'")));
     QVERIFY2(log.endsWith(QStringLiteral("Session finished\r\n\r\n")), qPrintable(log.right(200)));
 
+    QVERIFY(settings.contains(QStringLiteral("TrainingMode=True")));
+
     // The second run logs on with the password, in other capitals.
     {
+        prompts.ExpectedMessages = {TrainingStartMessage()};
         AppShell shell(prompts, clock, appPath_);
         ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
                           LogOn(QStringLiteral("sECRET7")),
@@ -235,6 +248,7 @@ void TestStartUp::exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves()
 {
     ScriptedPrompts prompts;
     FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    prompts.ExpectedMessages = {TrainingStartMessage()};
     StorePassword(QStringLiteral("Secret7"));
     AppShell shell(prompts, clock, appPath_);
     ModalRobot robot({Overview(), Overview(), Overview(), Overview(),

@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include "help/ContextHelp.h"
 #include "ui/main/ProfileCommands.h"
 #include "app/PasswordHash.h"
 #include "ui/dialogs/frmAbout.h"
@@ -69,8 +70,16 @@ bool AppShell::StartMainWindow()
 {
     frmMain& window = *window_;
     PositionForm(&window, 6);
+    window.setWindowState(Qt::WindowMaximized);
     window.Initialise();
-    window.showMaximized();
+    if (app_.settings.TrainingAtStartup) {
+        // Training mode places the window itself, beside the training window.
+        window.AllowResizing = false;
+        window.show();
+        window.Help().SetTrainingMode(true);
+    } else {
+        window.showMaximized();
+    }
     window.Profiles().StartFreshProfile();
     window.StartAutosave();
     app_.ProfileOpened = false;

@@ -1,5 +1,7 @@
 #include "frmOptions.h"
 
+#include "help/ContextHelp.h"
+
 #include "app/AppSettings.h"
 #include "state/AppContext.h"
 #include "util/Twips.h"
@@ -110,40 +112,7 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
 
 void frmOptions::SetInfo(const QString& sMessage)
 {
-    struct Topic {
-        const char* name;
-        const char* first;
-        const char* second;
-    };
-    static const Topic topics[] = {
-        {"ViewTab",
-         "Use this option to show or hide the subrisk analysis tabs. When these are hidden, the risk hierarchy will "
-         "expand.",
-         nullptr},
-        {"Autoselect",
-         "This option causes the screen display to change automatically as you move your mouse over the risks in the "
-         "hierarchy window.",
-         "Uncheck the box to turn Autoselection off"},
-        {"WebBrowser",
-         "This field should contain the file name and path for your web browser. This will be used to open URL "
-         "references and view HTML reports.",
-         "Common web browsers are Netscape (netscape.exe) and Internet Explorer (iexplore.exe)."},
-        {"Confirmation", "Use these options to ask for confirmation when performing potentially dangerous actions.",
-         "To remove the confirmation, uncheck the appropriate box"},
-        {"Autosave", "This option sets the number of minutes between automatic saves of the current risk profile.",
-         "Uncheck the box to turn Autosaving off"},
-    };
-    QString text;
-    for (const Topic& topic : topics) {
-        if (sMessage == QLatin1String(topic.name)) {
-            // The box breaks lines at "\n"; two of them leave the empty line between the paragraphs.
-            text = QString::fromUtf8(topic.first) + QStringLiteral("\n\n") +
-                   (topic.second ? QString::fromUtf8(topic.second) : QString());
-            break;
-        }
-    }
-    if (txtInfo_->toPlainText() != text)
-        txtInfo_->setPlainText(text);
+    ShowOptionsHelp(txtInfo_, sMessage);
 }
 
 void frmOptions::FillOptionsDialog()

@@ -2,6 +2,8 @@
 
 #include "state/AppContext.h"
 #include "profile/ProfileWriter.h"
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/HierarchyCommands.h"
@@ -257,18 +259,21 @@ bool ProfileCommands::ShowOpenProfileDialog(bool startup)
         return false;
     if (dialog.result() != QDialog::Accepted)
         return true;
-    if (OpenOrCreateProfile(dialog.ChosenPath())) {
+    if (OpenOrCreateProfile(dialog.ChosenPath()))
         app_.ProfileOpened = true;
-        AnnounceTrainingMode();
-    }
+    AnnounceTrainingMode();
     return true;
 }
 
 void ProfileCommands::AnnounceTrainingMode()
 {
-    // Training mode belongs to the first opened profile only. Its announcement points the user
-    // at the training window's help box, so it is shown together with that window.
+    // Once per run, when the run started in training mode: from now on the help topics reach
+    // the status bar too.
+    if (!app_.settings.TrainingAtStartup)
+        return;
+    window_.Help().ShowHelpTopic(QStringLiteral("TrainingForm"));
     app_.settings.TrainingAtStartup = false;
+    app_.prompts.ShowMessage(TrainingStartMessage());
 }
 
 } // namespace qrv

@@ -54,13 +54,16 @@ public:
     void AddRecentFile(const QString& path);
     void SaveRecentFiles();
 
+    // After a profile has been chosen in the Select Risk Profile window: the first one of a run
+    // that started in training mode announces training mode.
+    void AnnounceTrainingMode();
+
     int AutosaveMinuteCount() const { return autosaveMinuteCount_; }
 
 private:
     void ShowProfileInWindow();
     // Writes the whole profile to its file; false when the write failed (the message is shown).
     bool WriteCurrentProfile(const QString& status);
-    void AnnounceTrainingMode();
 
     frmMain& window_;
     AppContext& app_;

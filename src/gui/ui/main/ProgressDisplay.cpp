@@ -2,6 +2,8 @@
 
 #include "state/AppContext.h"
 #include "frmMain.h"
+#include "help/ContextHelp.h"
+#include "help/frmTraining.h"
 #include "profile/ProfileLoader.h"
 #include "RiskTreeModel.h"
 #include "ui/dialogs/InfoPanel.h"
@@ -28,10 +30,18 @@ void ProgressDisplay::SetBusy(bool busy, const QString& status)
             window_.setEnabled(false);
             window_.setCursor(Qt::WaitCursor);
             window_.Tree()->setCursor(Qt::WaitCursor);
+            if (QWidget* training = window_.Help().TrainingWindow()) {
+                training->setEnabled(false);
+                training->setCursor(Qt::WaitCursor);
+            }
         } else {
             window_.setEnabled(true);
             window_.unsetCursor();
             window_.Tree()->unsetCursor();
+            if (QWidget* training = window_.Help().TrainingWindow()) {
+                training->setEnabled(true);
+                training->unsetCursor();
+            }
             // Disabling took the focus away; give it back where the user left it.
             if (focusBeforeBusy_ && window_.isAncestorOf(focusBeforeBusy_))
                 focusBeforeBusy_->setFocus();

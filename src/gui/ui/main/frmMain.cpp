@@ -8,6 +8,9 @@
 #include "RiskTreeModel.h"
 #include "SubriskTabs.h"
 #include "state/AppContext.h"
+#include "help/ContextHelp.h"
+#include "help/HelpTopics.h"
+#include "help/MouseHelp.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmEmployees.h"
@@ -50,12 +53,32 @@ constexpr int kMinimumWidth = 5800;
 constexpr int kMinimumHeight = 2870;
 constexpr int kMinimumDetailsHeight = 4400;
 
+// A command that opens a window of its own shows that window's help topic first: connected
+// here, before the command itself.
+void ConnectCommandTopic(QMenu* menu, QAction* action)
+{
+    for (const MenuTopic& entry : MenuCommandTopics()) {
+        if (action->objectName() != QLatin1String(entry.menu))
+            continue;
+        const QString topic = QString::fromLatin1(entry.topic);
+        QObject::connect(action, &QAction::triggered, menu, [menu, topic] {
+            for (QWidget* each = menu; each; each = each->parentWidget()) {
+                if (auto* window = qobject_cast<frmMain*>(each)) {
+                    window->Help().ShowHelpTopic(topic);
+                    return;
+                }
+            }
+        });
+    }
+}
+
 QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
+    ConnectCommandTopic(menu, action);
     return action;
 }
 
@@ -115,11 +138,13 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     progress_ = new ProgressDisplay(*this, app_);
     commands_ = new HierarchyCommands(*this, app_);
     profiles_ = new ProfileCommands(*this, app_);
+    help_ = new ContextHelp(*this, app_);
     tmrAutosave_ = new QTimer(this);
     tmrAutosave_->setObjectName(QStringLiteral("tmrAutosave"));
     tmrAutosave_->setInterval(60000);
     connect(tmrAutosave_, &QTimer::timeout, profiles_, &ProfileCommands::AutosaveTick);
     CreateMenus();
+    CreateMouseHelp();
     // The menus' shortcuts win over the text boxes' own (Ctrl+A, Ctrl+E, ...), as the
     // program's messages promise them.
     QApplication::instance()->installEventFilter(new MenuShortcutsFirst(this));
@@ -257,9 +282,53 @@ void frmMain::CreateMenus()
     connect(AddAction(help, "mnuHelpOverview", QStringLiteral("&Overview...")), &QAction::triggered, this,
             [this] { ShowOverviewWindow(app_, false); });
     help->addSeparator();
-    QAction* training = AddAction(help, "mnuHelpTraining", QStringLiteral("Enter &Training Mode..."),
+    QAction* training = AddAction(help, "mnuHelpTrainingMode", QStringLiteral("Enter &Training Mode..."),
                                   QKeySequence(Qt::Key_F1));
     training->setCheckable(true);
+    connect(training, &QAction::triggered, this, [this, training](bool checked) {
+        // The entry has ticked itself already; the mode decides about the tick.
+        training->setChecked(!checked);
+        help_->SetTrainingMode(checked);
+    });
+
+    for (const MenuTopic& entry : MenuOpeningTopics()) {
+        const QString topic = QString::fromLatin1(entry.topic);
+        connect(findChild<QMenu*>(QString::fromLatin1(entry.menu)), &QMenu::aboutToShow, this,
+                [this, topic] { help_->ShowHelpTopic(topic); });
+    }
+}
+
+void frmMain::CreateMouseHelp()
+{
+    auto* mouseHelp = AttachMouseHelp(this, MainWindowHelpControls(),
+                                      [this](const QString& topic) { help_->ShowHelpTopic(topic); });
+    mouseHelp->Add(tvRisks_, [this](QPoint global) { OnTreeMouseMove(tvRisks_->viewport()->mapFromGlobal(global)); });
+    QWidget* tabSubrisks = tabs_->TabWidget();
+    mouseHelp->Add(tabSubrisks, [this, tabSubrisks](QPoint global) {
+        DisplaySubrisksMouseMoveHelp(tabSubrisks->mapFromGlobal(global));
+    });
+    QWidget* tabRiskDetails = panel_->TabWidget();
+    mouseHelp->Add(tabRiskDetails, [this, tabRiskDetails](QPoint global) {
+        DisplayRiskDetailsMouseMoveHelp(tabRiskDetails->mapFromGlobal(global));
+    });
+}
+
+void frmMain::DisplaySubrisksMouseMoveHelp(QPoint)
+{
+    help_->ShowHelpTopic(QStringLiteral("SubrisksTab"));
+}
+
+void frmMain::DisplayRiskDetailsMouseMoveHelp(QPoint)
+{
+    // The details tabs have no topic of their own: the controls on them have.
+}
+
+void frmMain::OnTreeMouseMove(QPoint position)
+{
+    StoreMousePosition(position);
+    help_->ShowHelpTopic(QStringLiteral("RiskHeirarchy"));
+    if (app_.settings.AutoSelect)
+        AutoselectRisk(position);
 }
 
 QAction* frmMain::Action(const char* objectName) const
@@ -300,13 +369,17 @@ void frmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
+    // The training window goes down and comes back with the main window.
+    help_->FollowMainWindowState();
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const Qt::WindowStates framed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
     // Restored from maximised: the normal size was set before the window had a frame, so the
     // title bar or the status bar would hang off the screen. Fit the frame now that it is known.
     if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & framed))
         QTimer::singleShot(0, this, [this] {
-            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+            // Training mode places the window beside the training window itself.
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+                !help_->TrainingWindow())
                 PositionForm(this, 6);
         });
 }
@@ -582,13 +655,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
                 },
                 Qt::QueuedConnection);
             break;
-        case QEvent::MouseMove: {
-            const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-            StoreMousePosition(position);
-            if (app_.settings.AutoSelect)
-                AutoselectRisk(position);
-            break;
-        }
         default:
             break;
         }
@@ -616,7 +682,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::ShowStatusMessage(const QString& text)
 {
-    statusText_->setText(text);
+    if (statusText_->text() != text)
+        statusText_->setText(text);
+    // Shown at once, also in the middle of a long operation; user input waits for its turn.
     statusText_->repaint();
 }
 

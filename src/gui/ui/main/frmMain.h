@@ -16,6 +16,7 @@ class QTreeWidget;
 namespace qrv {
 
 class AppContext;
+class ContextHelp;
 class HierarchyCommands;
 class ProfileCommands;
 class ProgressDisplay;
@@ -52,6 +53,9 @@ public:
 
     // The first panel of the status bar.
     void ShowStatusMessage(const QString& text);
+    // Help for the mouse over the subrisk analysis tabs; the risk details tabs show none.
+    void DisplaySubrisksMouseMoveHelp(QPoint position);
+    void DisplayRiskDetailsMouseMoveHelp(QPoint position);
     // After a new or opened profile: the tree is built again and the top risk selected.
     void ShowNewProfile();
     // Starts the autosave timer, which ticks once a minute for the rest of the run.
@@ -67,6 +71,7 @@ public:
     HierarchyCommands& Commands() const { return *commands_; }
     ProfileCommands& Profiles() const { return *profiles_; }
     ProgressDisplay& Progress() const { return *progress_; }
+    ContextHelp& Help() const { return *help_; }
     QWidget* Client() const { return client_; }
     QAction* Action(const char* objectName) const;
     QMenu* RiskMenu() const { return mnuRisk_; }
@@ -76,12 +81,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenus();
+    void CreateMouseHelp();
+    void OnTreeMouseMove(QPoint viewportPosition);
     void CreateTree();
     void UpdateMenuStates(const Risk& risk, bool isTop, bool isLeaf);
     void ShowChildrenInternal(const Risk& risk, bool expanded);
@@ -104,6 +111,7 @@ private:
     ProfileCommands* profiles_ = nullptr;
     QTimer* tmrAutosave_ = nullptr;
     ProgressDisplay* progress_ = nullptr;
+    ContextHelp* help_ = nullptr;
 
     const Risk* nodeBeingShown_ = nullptr;
     QPoint treeMouse_;

@@ -1,0 +1,154 @@
+#include "ContextHelp.h"
+
+#include "HelpTopics.h"
+#include "MouseHelp.h"
+#include "app/AppSettings.h"
+#include "frmTraining.h"
+#include "state/AppContext.h"
+#include "ui/main/frmMain.h"
+#include "util/WindowRoutines.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace qrv {
+
+namespace {
+
+// Gives a window an outer size (frame included), as far as the window system tells its frame.
+void SetOuterSize(QWidget* window, int width, int height)
+{
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    window->resize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
+}
+
+void ShowInHelpBox(QWidget* box, const QString& text)
+{
+    if (!box)
+        return;
+    SetHelpBoxText(box, text);
+    // Shown at once, also while the program is busy; user input waits for its turn.
+    box->repaint();
+}
+
+} // namespace
+
+ContextHelp::ContextHelp(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app)
+{
+    // The Edit Risk Properties dialog asks here for the texts of its help box.
+    if (!app_.HelpTopicBody)
+        app_.HelpTopicBody = [](const QString& topic) { return EditRiskHelpBody(topic).value_or(QString()); };
+}
+
+void ContextHelp::ShowHelpTopic(const QString& topic)
+{
+    const MainHelpText text = LookUpMainHelpTopic(topic);
+    if (app_.settings.TrainingMode)
+        ShowTrainingText(text.title, text.body);
+    // Until the first profile of a run in training mode is open, the status bar stays free.
+    if (!app_.settings.TrainingAtStartup)
+        window_.ShowStatusMessage(text.status);
+}
+
+void ShowEditRiskHelp(QWidget* txtInfo, const QString& topic)
+{
+    ShowInHelpBox(txtInfo, EditRiskHelpBody(topic).value_or(QString()));
+}
+
+void ShowReportHelp(QWidget* txtInfo, const QString& topic)
+{
+    if (const std::optional<QString> body = ReportHelpBody(topic))
+        ShowInHelpBox(txtInfo, *body);
+}
+
+void ShowOptionsHelp(QWidget* txtInfo, const QString& topic)
+{
+    ShowInHelpBox(txtInfo, OptionsHelpBody(topic).value_or(QString()));
+}
+
+void ContextHelp::ShowTrainingText(const QString& title, const QString& body)
+{
+    if (!training_)
+        return;
+    training_->setWindowTitle(title.isEmpty() ? QStringLiteral(" ") : title);
+    training_->SetText(body);
+    training_->repaint();
+}
+
+void ContextHelp::SetTrainingMode(bool on)
+{
+    if (switching_)
+        return;
+    switching_ = true;
+
+    if (QAction* entry = window_.Action("mnuHelpTrainingMode")) {
+        entry->setChecked(on);
+        entry->setText(on ? QStringLiteral("Exit &Training Mode") : QStringLiteral("Enter &Training Mode..."));
+    }
+    app_.settings.TrainingMode = on;
+    // A settings file that cannot be written costs only the mode of the next run.
+    SaveSettingsFile(app_.settings, SettingsFilePath());
+
+    if (on) {
+        if (!training_) {
+            training_ = new frmTraining(&window_);
+            training_->ExitRequested = [this] { SetTrainingMode(false); };
+            AttachMouseHelp(training_, TrainingWindowHelpControls(),
+                            [this](const QString& topic) { ShowHelpTopic(topic); });
+        }
+        const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        // The training window takes the left 1/3.5 of the screen, the main window the rest.
+        const int trainingWidth = int(std::lround(area.width() / 3.5));
+        const auto placeTrainingWindow = [&] {
+            SetOuterSize(training_, trainingWidth, area.height());
+            PositionForm(training_, 1);
+        };
+        placeTrainingWindow();
+
+        window_.AllowResizing = false;
+        window_.setWindowState(window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized |
+                                                         Qt::WindowFullScreen));
+        SetOuterSize(&window_, area.width() - trainingWidth, area.height());
+        PositionForm(&window_, 2);
+        window_.AllowResizing = true;
+        window_.FireResize();
+
+        training_->show();
+        // Its frame is known once it is shown.
+        if (training_->frameGeometry().size() != QSize(trainingWidth, area.height()))
+            placeTrainingWindow();
+        window_.activateWindow();
+    } else {
+        if (training_) {
+            training_->close();
+            training_->deleteLater();
+            training_ = nullptr;
+        }
+        window_.AllowResizing = true;
+        if (!window_.isMaximized())
+            window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    }
+
+    switching_ = false;
+}
+
+frmTraining* ContextHelp::TrainingWindow() const
+{
+    return training_;
+}
+
+void ContextHelp::FollowMainWindowState()
+{
+    if (!training_ || !app_.settings.TrainingMode)
+        return;
+    if (window_.isMinimized())
+        training_->showMinimized();
+    else if (training_->isMinimized())
+        training_->showNormal();
+}
+
+} // namespace qrv

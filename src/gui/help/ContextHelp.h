@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace qrv {
+
+class AppContext;
+class frmMain;
+class frmTraining;
+
+// The main window's help: topics shown in the status bar and, in training mode, in the
+// training window beside the main window; and switching training mode.
+class ContextHelp : public QObject {
+    Q_OBJECT
+public:
+    ContextHelp(frmMain& window, AppContext& app);
+
+    // Shows a main-window topic: in the training window while training mode is on, and in the
+    // status bar unless the run started in training mode and no profile has been opened yet.
+    void ShowHelpTopic(const QString& topic);
+    // The training window's caption (a blank when empty) and text, when it is open.
+    void ShowTrainingText(const QString& title, const QString& body);
+    // Enters or leaves training mode, stores the mode at once and arranges the windows.
+    void SetTrainingMode(bool on);
+
+    // The open training window, or none.
+    frmTraining* TrainingWindow() const;
+    // Minimises or restores the training window with the main window.
+    void FollowMainWindowState();
+
+private:
+    frmMain& window_;
+    AppContext& app_;
+    QPointer<frmTraining> training_;
+    bool switching_ = false; // closing the training window asks to leave training mode again
+};
+
+// The help boxes of the dialogs, which show the topic whether or not training mode is on.
+// Edit Risk Properties: a topic not in its table empties the box.
+void ShowEditRiskHelp(QWidget* txtInfo, const QString& topic);
+// Report: a topic not in its table leaves the box as it is.
+void ShowReportHelp(QWidget* txtInfo, const QString& topic);
+// Options: a topic not in its table empties the box.
+void ShowOptionsHelp(QWidget* txtInfo, const QString& topic);
+
+} // namespace qrv
