@@ -79,6 +79,7 @@ private slots:
     void commandTopicComesBeforeItsWindow();
     void editRiskHelpBoxWorksWithTrainingOff();
     void optionsHelpBoxShowsItsTopics();
+    void reportHelpBoxShowsItsTopics();
     void trainingWindowKeepsAMinimumLayout();
     void trainingWindowFollowsTheMainWindowDown();
     void busyDisablesTheTrainingWindow();
@@ -487,6 +488,24 @@ void TestContextHelp::optionsHelpBoxShowsItsTopics()
                                                      "potentially dangerous actions.\n\nTo remove the confirmation, "
                                                      "uncheck the appropriate box"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+}
+
+void TestContextHelp::reportHelpBoxShowsItsTopics()
+{
+    fixture_->Click(QStringLiteral("A"));
+    InModalWindow([this] { fixture_->Action("mnuRiskReport")->trigger(); }, [&](QWidget* dialog) {
+        QCOMPARE(Status(), QStringLiteral("Report window"));
+        auto* info = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        MoveMouseTo(dialog->findChild<QWidget*>(QStringLiteral("optInclude(1)")));
+        QCOMPARE(info->toPlainText(),
+                 QStringLiteral("Use this option to select the risks to be considered in the report.\n\nNOTE: this "
+                                "system has been designed to manage your risks in a hierarchy. This hierarchy is best "
+                                "read with the Quorvane or as an HTML report.\n\n"));
+        // A control without a topic leaves the box as it is.
+        MoveMouseTo(dialog->findChild<QWidget*>(QStringLiteral("cmdClose")));
+        QVERIFY(info->toPlainText().startsWith(QStringLiteral("Use this option to select the risks")));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
     });
 }
 

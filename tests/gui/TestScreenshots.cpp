@@ -386,6 +386,9 @@ void TestScreenshots::reportAndBranchWindows()
     report.show();
     QVERIFY(QTest::qWaitForWindowExposed(&report));
     Save(&report, QStringLiteral("report"));
+    // Its help box showing a topic, as the mouse over "Include" brings it.
+    ShowReportHelp(report.findChild<QWidget*>(QStringLiteral("txtInfo")), QStringLiteral("Include"));
+    Save(&report, QStringLiteral("report-help-box"));
     report.findChild<QRadioButton*>(QStringLiteral("optCriteria(1)"))->click();
     auto* comparison = report.findChild<QComboBox*>(QStringLiteral("cboComparison"));
     comparison->setCurrentIndex(6);

@@ -1,5 +1,8 @@
 #include "frmReport.h"
 
+#include "help/ContextHelp.h"
+#include "help/MouseHelp.h"
+
 #include "model/Profile.h"
 #include "report/CsvReport.h"
 #include "report/HtmlReport.h"
@@ -197,6 +200,7 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
     txtInfo_ = Place(new QPlainTextEdit(this), QStringLiteral("txtInfo"), 7800, 120, 2535, 4695);
     txtInfo_->setReadOnly(true);
     txtInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(192, 255, 255); }"));
+    AttachMouseHelp(this, ReportHelpControls(), [box = txtInfo_](const QString& topic) { ShowReportHelp(box, topic); });
 
     auto* cmdPrint = Place(new QPushButton(QStringLiteral("&Generate"), this), QStringLiteral("cmdPrint"), 7800, 4920,
                            1215, 375);
