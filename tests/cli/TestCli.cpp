@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,24 +13,6 @@
 namespace {
 
 const QString kData = QStringLiteral(QRV_TEST_DATA "/cli");
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run Cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QRV_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // Runs the tool with its standard input fed from `input` and its settings in `configHome`.
 Run CliWithInput(const QStringList& arguments, const QByteArray& input, const QString& configHome)

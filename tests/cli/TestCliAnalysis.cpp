@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "SketchedProfile.h"
 #include "profile/ProfileWriter.h"
 #include "util/Clock.h"
@@ -11,24 +12,6 @@
 using namespace qrv;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run Cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(QRV_CLI_PATH), arguments);
-    process.waitForFinished(60000);
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QStringList Args(std::initializer_list<const char*> items)
 {

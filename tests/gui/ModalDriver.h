@@ -17,6 +17,19 @@ void WhenModal(std::function<void(T*)> act)
     });
 }
 
+// Acts on the modal window of type T once its event loop runs; fails when it is of another type.
+template <typename T> void WhenShown(const std::function<void(T&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window) {
+            QFAIL("the window did not open modally");
+            return;
+        }
+        act(*window);
+    });
+}
+
 template <typename T>
 T* ChildOf(QWidget* window, const QString& name)
 {

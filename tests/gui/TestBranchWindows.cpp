@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "profile/ProfileLoader.h"
@@ -23,18 +24,6 @@ const QString kConfirmImport =
     QStringLiteral("This will overwrite the subrisks from the currently selected risk with those from the imported "
                    "risk.\r\rPlease note that imported risks will not include manager information.\r\rAre you sure "
                    "that you want to continue?");
-
-template <typename T> void WhenShown(const std::function<void(T&)>& act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window) {
-            QFAIL("the window did not open modally");
-            return;
-        }
-        act(*window);
-    });
-}
 
 template <typename T> T* Control(QWidget& window, const char* name)
 {

@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "state/AppContext.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
@@ -63,19 +64,6 @@ QStringList Countdown(const QWidget& window)
 
 const QStringList kCountdownNames = {QStringLiteral("lblDaysRemainingLabel"), QStringLiteral("lblDaysToGo(0)"),
                                      QStringLiteral("lblDaysToGo(1)"), QStringLiteral("lblDaysToGo(2)")};
-
-// Acts on the modal window of type T once its event loop runs.
-template <typename T> void WhenShown(const std::function<void(T&)>& act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window) {
-            QFAIL("the window did not open modally");
-            return;
-        }
-        act(*window);
-    });
-}
 
 AppSettings SavedSettings()
 {

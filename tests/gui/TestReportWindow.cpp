@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "TestFiles.h"
 #include "report/HtmlReport.h"
@@ -20,18 +21,6 @@
 using namespace qrv;
 
 namespace {
-
-template <typename T> void WhenShown(const std::function<void(T&)>& act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!window) {
-            QFAIL("the window did not open modally");
-            return;
-        }
-        act(*window);
-    });
-}
 
 } // namespace
 
