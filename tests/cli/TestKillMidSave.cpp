@@ -52,13 +52,23 @@ void TestKillMidSave::killedSaveKeepsTheOldFile()
                                        nullptr),
                  QString());
     }
+    // What a save that runs to its end writes (time fixed, so every run writes the same bytes).
+    const QStringList save = {QStringLiteral("save"),    big,     QStringLiteral("-o"), old, QStringLiteral("--today"),
+                              QStringLiteral("01/06/1999"), QStringLiteral("--time"), QStringLiteral("09:00:00")};
+    {
+        QProcess complete;
+        complete.start(QStringLiteral(QRV_CLI_PATH), save);
+        QVERIFY(complete.waitForFinished(120000));
+        QCOMPARE(complete.exitCode(), 0);
+    }
+    const QByteArray completeBytes = ReadBytes(old);
     const QByteArray oldBytes("Risk=Old\r\n{\r\n\tNature=The profile that must survive\r\n}\r\n");
     QVERIFY(WriteBytes(old, oldBytes));
 
     int killedWhileWriting = 0;
     for (int delayMs : {0, 1, 5, 20, 60, 150}) {
         QProcess process;
-        process.start(QStringLiteral(QRV_CLI_PATH), {QStringLiteral("save"), big, QStringLiteral("-o"), old});
+        process.start(QStringLiteral(QRV_CLI_PATH), save);
         QVERIFY(process.waitForStarted());
         const qint64 pid = process.processId();
         QElapsedTimer waited;
@@ -68,27 +78,25 @@ void TestKillMidSave::killedSaveKeepsTheOldFile()
             QThread::usleep(200);
         if (process.state() == QProcess::Running) {
             QThread::msleep(delayMs);
-            if (process.state() == QProcess::Running) {
+            if (process.state() == QProcess::Running)
                 ::kill(pid_t(pid), SIGKILL);
-                ++killedWhileWriting;
-            }
         }
         process.waitForFinished(120000);
-        if (process.exitStatus() == QProcess::CrashExit)
-            QCOMPARE(ReadBytes(old), oldBytes); // byte for byte, every time
-        else
-            QVERIFY(ReadBytes(old) != oldBytes); // the save finished before the kill: it is complete
-        if (process.exitStatus() != QProcess::CrashExit)
-            QVERIFY(WriteBytes(old, oldBytes));
+        // Whenever the kill came, the file is one of the two whole profiles, never a mixture.
+        const QByteArray now = ReadBytes(old);
+        QVERIFY2(now == oldBytes || now == completeBytes, qPrintable(QStringLiteral("after %1 ms").arg(delayMs)));
+        if (now == oldBytes && process.exitStatus() == QProcess::CrashExit)
+            ++killedWhileWriting;
+        QVERIFY(WriteBytes(old, oldBytes));
     }
-    QVERIFY2(killedWhileWriting >= 3, "the write was over before the kill too often to prove anything");
+    QVERIFY2(killedWhileWriting >= 2, "the write was over before the kill too often to prove anything");
 
     // The next save that runs to its end replaces the file and leaves nothing else behind.
     QProcess finished;
-    finished.start(QStringLiteral(QRV_CLI_PATH), {QStringLiteral("save"), big, QStringLiteral("-o"), old});
+    finished.start(QStringLiteral(QRV_CLI_PATH), save);
     QVERIFY(finished.waitForFinished(120000));
     QCOMPARE(finished.exitCode(), 0);
-    QCOMPARE(ReadBytes(old), ReadBytes(big).size() > 0 ? ReadBytes(old) : QByteArray());
+    QCOMPARE(ReadBytes(old), completeBytes);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{QStringLiteral("big.qrv"), QStringLiteral("old.qrv")}));
 }
