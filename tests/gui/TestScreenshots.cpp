@@ -71,6 +71,30 @@ private slots:
     void reportAndBranchWindows();
 };
 
+namespace {
+
+// The main window, its settings in a folder of their own, ready to open a copy of the Corporate
+// sample profile.
+struct CorporateSample {
+    MainWindowFixture fixture;
+    QTemporaryDir config;
+    QTemporaryDir folder;
+
+    CorporateSample()
+    {
+        fixture.Build(false);
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    }
+    bool Open()
+    {
+        const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
+        return QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path) &&
+               fixture.window->Profiles().OpenOrCreateProfile(path);
+    }
+};
+
+} // namespace
+
 void TestScreenshots::initTestCase()
 {
     QVERIFY(QDir().mkpath(kFolder));
@@ -218,16 +242,11 @@ void TestScreenshots::startUpWindows()
 
 void TestScreenshots::sampleProfile()
 {
-    MainWindowFixture fixture;
-    fixture.Build(false);
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
-    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    CorporateSample sample;
+    MainWindowFixture& fixture = sample.fixture;
     frmMain& window = *fixture.window;
     window.resize(1100, 760);
-    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    QVERIFY(sample.Open());
     Risk& root = fixture.app->profile.RootRisk();
     QVERIFY(root.HasSubrisks());
     Risk* branch = root.Subrisks().front().get();
@@ -240,16 +259,11 @@ void TestScreenshots::sampleProfile()
 
 void TestScreenshots::trainingMode()
 {
-    MainWindowFixture fixture;
-    fixture.Build(false);
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
-    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    CorporateSample sample;
+    MainWindowFixture& fixture = sample.fixture;
     frmMain& window = *fixture.window;
     fixture.app->settings.TrainingAtStartup = false;
-    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    QVERIFY(sample.Open());
     window.Help().SetTrainingMode(true);
     frmTraining* training = window.Help().TrainingWindow();
     QVERIFY(training);
@@ -277,15 +291,10 @@ void TestScreenshots::trainingMode()
 
 void TestScreenshots::analysisWindows()
 {
-    MainWindowFixture fixture;
-    fixture.Build(false);
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("Corporate.qrv"));
-    QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    CorporateSample sample;
+    MainWindowFixture& fixture = sample.fixture;
     frmMain& window = *fixture.window;
-    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    QVERIFY(sample.Open());
     auto select = [&window](Risk* risk) { window.SelectRiskNode(risk, true); };
 
     frmWhereToAct whereToAct(*fixture.app, select, &window);

@@ -12,19 +12,21 @@ namespace {
 
 std::optional<size_t> ContentHash(const QString& path)
 {
+    // Read, never mapped: the file is checked just when another program may be changing it, and
+    // a mapped file cut short under us would end the program.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const qint64 size = file.size();
-    if (size == 0)
-        return qHashBits(nullptr, 0, 0);
-    // Mapped: a large profile is hashed straight from the page cache.
-    if (const uchar* bytes = file.map(0, size))
-        return qHashBits(bytes, size_t(size), 0);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return qHashBits(bytes.constData(), size_t(bytes.size()), 0);
+    size_t hash = 0;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(chunk.data(), chunk.size());
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            return hash;
+        hash = qHashBits(chunk.constData(), size_t(read), hash);
+    }
 }
 
 } // namespace

@@ -190,8 +190,7 @@ void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& captio
 {
     dialog->setObjectName(name);
     dialog->setWindowTitle(caption);
-    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(FixedDialogFlags | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setFixedSize(Px(widthTwips), Px(heightTwips));
     dialog->setModal(true);
     // The controls are measured for the design font, MS Sans Serif 8 pt, whose metrics Liberation

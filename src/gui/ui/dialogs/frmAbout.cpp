@@ -30,7 +30,7 @@ QLabel* MakeTopLabel(QWidget* parent, const QString& name, const QString& captio
 } // namespace
 
 frmAbout::frmAbout(AppContext& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), app_(app)
+    : QDialog(parent, FixedDialogFlags), app_(app)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setFixedSize(Px(9615), Px(5880));

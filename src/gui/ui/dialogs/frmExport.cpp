@@ -18,7 +18,7 @@
 namespace qrv {
 
 frmExport::frmExport(AppContext& app, QString defaultExportPath, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, FixedDialogFlags),
       app_(app), defaultExportPath_(std::move(defaultExportPath))
 {
     setObjectName(QStringLiteral("frmExport"));

@@ -16,7 +16,7 @@
 namespace qrv {
 
 frmImport::frmImport(AppContext& app, QString defaultExportPath, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, FixedDialogFlags),
       app_(app), defaultExportPath_(std::move(defaultExportPath))
 {
     setObjectName(QStringLiteral("frmImport"));

@@ -120,7 +120,7 @@ bool ReadBoxNumber(const QString& text, double& value)
 }
 
 frmReport::frmReport(AppContext& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, FixedDialogFlags),
       app_(app)
 {
     setObjectName(QStringLiteral("frmReport"));
