@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -22,6 +23,22 @@ namespace {
 using namespace qrv;
 
 const FixedClock kClock(QDate(1999, 6, 1), QTime(9, 30, 0));
+
+// The generated profile as the program holds it after opening its file: read by the real reader,
+// so its risks lie in memory in file order, as after any load (building it in place would lay the
+// tree out level by level, which no load does).
+void OpenGeneratedProfile(Profile& profile, int riskCount)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("generated.qrv"));
+    {
+        Profile source;
+        FillGeneratedProfile(source, riskCount);
+        WriteProfileFile(path, source, source.RootRisk(), true, AllPropertyFlags(true), kClock, nullptr);
+    }
+    if (!LoadProfileFile(profile, path, nullptr, LoadEnvironment{}).isEmpty())
+        std::abort();
+}
 
 void BM_LoadProfile(benchmark::State& state)
 {
@@ -51,7 +68,7 @@ void BM_SaveProfile(benchmark::State& state)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("saved.qrv"));
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     for (auto _ : state) {
         const QString error =
             WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(true), kClock, nullptr);
@@ -89,7 +106,7 @@ void BM_LoadLongText(benchmark::State& state)
 void BM_ProfileJson(benchmark::State& state)
 {
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     for (auto _ : state) {
         qsizetype size = 0;
         WriteProfileJson(profile, QStringLiteral("/tmp/generated.qrv"), QDate(1999, 6, 1),
@@ -102,7 +119,7 @@ void BM_ProfileJson(benchmark::State& state)
 void BM_EvaluateWholeTree(benchmark::State& state)
 {
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     for (auto _ : state) {
         const RiskEvaluation evaluation(profile.RootRisk());
         benchmark::DoNotOptimize(evaluation.RiskValue(profile.RootRisk()));
@@ -113,7 +130,7 @@ void BM_EvaluateWholeTree(benchmark::State& state)
 void BM_TopRiskValueOnDemand(benchmark::State& state)
 {
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(profile.RootRisk().CalculateRisk());
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -123,7 +140,7 @@ void BM_TopRiskValueOnDemand(benchmark::State& state)
 void BM_RankActions(benchmark::State& state)
 {
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     ActionOptions options;
     options.branches = true;
     options.today = kClock.Today();
@@ -140,7 +157,7 @@ void BM_HtmlReport(benchmark::State& state)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("report.html"));
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     HtmlReportOptions options;
     options.Title = QStringLiteral("All risks");
     options.CurrencySymbol = QStringLiteral("£");
@@ -157,7 +174,7 @@ void BM_HtmlReport(benchmark::State& state)
 void BM_CheckProfileHealth(benchmark::State& state)
 {
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     for (auto _ : state) {
         const RiskEvaluation evaluation(profile.RootRisk());
         benchmark::DoNotOptimize(CheckProfileHealth(profile, evaluation, kClock.Today()).size());
@@ -170,7 +187,7 @@ void BM_CsvReport(benchmark::State& state)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("report.csv"));
     Profile profile;
-    FillGeneratedProfile(profile, int(state.range(0)));
+    OpenGeneratedProfile(profile, int(state.range(0)));
     for (auto _ : state) {
         MarkRisksByCriteria(profile.RootRisk(), -1, 0, QString(), QString(), 0, 0, QString(), kClock.Today());
         if (!WriteCsvReport(path, profile.RootRisk(), AllPropertyFlags(true)).isEmpty())

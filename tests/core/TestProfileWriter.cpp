@@ -5,6 +5,8 @@
 #include "profile/SaveFile.h"
 #include "report/PropertyFlags.h"
 #include "util/Clock.h"
+#include "util/TextCodec.h"
+#include "GeneratedProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,8 @@ private slots:
     void logsTheExport();
     void encoding_data();
     void encoding();
+    void largeFileEncodedAsTheWholeText_data();
+    void largeFileEncodedAsTheWholeText();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void writeAllReportsShortWrites_data();
@@ -414,6 +418,47 @@ void TestProfileWriter::encoding()
     QCOMPARE(read.Name, name);
     QCOMPARE(read.Nature, risk.Nature);
     QCOMPARE(read.Manager(1), name);
+}
+
+// A large file goes out in pieces, and its encoding is known only at its end: the file holds
+// exactly what the encoder makes of the whole text.
+void TestProfileWriter::largeFileEncodedAsTheWholeText_data()
+{
+    QTest::addColumn<QString>("firstName"); // of the first risk, in the first piece
+    QTest::addColumn<QString>("lastName");  // of the last risk, in the last piece
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("plain") << QStringLiteral("Plain") << QStringLiteral("Plain") << false;
+    QTest::newRow("reads as UTF-8 early") << QStringLiteral("Caf\u00c3\u00a9") << QStringLiteral("Plain") << true;
+    QTest::newRow("reads as UTF-8 early, not late") << QStringLiteral("Caf\u00c3\u00a9") << QStringLiteral("Caf\u00e9")
+                                                    << false;
+    QTest::newRow("omega last") << QStringLiteral("Caf\u00e9") << QStringLiteral("\u03a9") << true;
+}
+
+void TestProfileWriter::largeFileEncodedAsTheWholeText()
+{
+    QFETCH(QString, firstName);
+    QFETCH(QString, lastName);
+    QFETCH(bool, bom);
+    Profile profile;
+    FillGeneratedProfile(profile, 6000);
+    profile.RootRisk().SubriskAt(0)->Name = firstName;
+    Risk* last = &profile.RootRisk();
+    while (last->HasSubrisks())
+        last = last->SubriskAt(last->SubriskCount() - 1);
+    last->Name = lastName;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Large.qrv"));
+    const FixedClock clock(QDate(1999, 3, 31), QTime(14, 5, 9));
+    QCOMPARE(WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(false), clock, nullptr),
+             QString());
+    const QByteArray bytes = ReadBytes(path);
+    QVERIFY(bytes.size() > 2 * 1024 * 1024); // several pieces
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), bom);
+    const QString text = MakeProfileText(profile, profile.RootRisk(), true, AllPropertyFlags(false),
+                                         QDateTime(clock.Today(), clock.Now()));
+    QVERIFY(bytes == EncodeText(text));
+    QVERIFY(MakeProfileBytes(profile, profile.RootRisk(), true, AllPropertyFlags(false),
+                             QDateTime(clock.Today(), clock.Now())) == bytes);
 }
 
 void TestProfileWriter::failedSaveKeepsOldFile_data()

@@ -275,6 +275,7 @@ private slots:
         QTest::newRow("reads as UTF-8") << QStringLiteral("Caf\u00C3\u00A9") << 5;
         QTest::newRow("many pieces") << QStringLiteral("Large") << 3000;
         QTest::newRow("many pieces, omega last") << QStringLiteral("\u03A9") << 3000;
+        QTest::newRow("many pieces, reads as UTF-8 last") << QStringLiteral("Caf\u00C3\u00A9") << 3000;
     }
     void encodedAsTheWholeText()
     {

@@ -500,12 +500,26 @@ void TestTextAndNumbers::isValidUtf8_data() {
     QTest::newRow("byte FF") << QByteArray("\xFF") << false;
     QTest::newRow("bad continuation") << QByteArray("\xC3\x28") << false;
     QTest::newRow("bad byte inside ascii run") << QByteArray("abcdefghijk\x92lmnopqrstuvwxyz") << false;
+    QTest::newRow("mixed lengths") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end") << true;
+    QTest::newRow("valid then latin1") << QByteArray("\xC3\xA9\xE2\x82\xAC\xE9") << false;
+    QTest::newRow("lead byte before ascii") << QByteArray("\xF0\x9F\x98a") << false;
 }
 
 void TestTextAndNumbers::isValidUtf8() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, expected);
     QCOMPARE(IsValidUtf8(bytes.constData(), bytes.size()), expected);
+    // Bytes checked in pieces, cut anywhere (inside a character too), get the same answer.
+    const QByteArrayView view(bytes);
+    for (qsizetype first = 0; first <= view.size(); ++first) {
+        for (qsizetype second = first; second <= view.size(); ++second) {
+            Utf8Check check;
+            check.Add(view.first(first));
+            check.Add(view.sliced(first, second - first));
+            check.Add(view.sliced(second));
+            QVERIFY2(check.Valid() == expected, qPrintable(QStringLiteral("cut at %1 and %2").arg(first).arg(second)));
+        }
+    }
 }
 
 void TestTextAndNumbers::detectEncoding_data() {

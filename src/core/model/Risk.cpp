@@ -6,9 +6,128 @@
 #include "util/Dates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QRV_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define QRV_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define QRV_POISON(address, size) ((void)(address), (void)(size))
+#define QRV_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace qrv {
+
+namespace {
+
+// The heap of risk objects. Every walk over a tree (evaluation, saving, reports) visits the risks
+// in display order; from the general heap, a risk would sit among its texts, and a tree built in
+// another order (or grown by edits) would lie scattered, so a large tree cost a wait for memory
+// at nearly every risk. Here risks sit side by side in blocks, and a new risk takes the free slot
+// at the lowest place in the earliest block that has one: the risks of a file read lie in file
+// order, even after an earlier tree was freed.
+class RiskHeap {
+public:
+    void* Allocate()
+    {
+        const std::lock_guard lock(mutex_);
+        while (hint_ < blocks_.size() && blocks_[hint_]->used == kSlots)
+            ++hint_;
+        if (hint_ == blocks_.size())
+            AddBlock();
+        Block& block = *blocks_[hint_];
+        for (int word = 0;; ++word) {
+            if (block.taken[word] != ~std::uint64_t(0)) {
+                const int bit = std::countr_one(block.taken[word]);
+                block.taken[word] |= std::uint64_t(1) << bit;
+                ++block.used;
+                char* slot = block.room + size_t(word * 64 + bit) * kSlotSize;
+                QRV_UNPOISON(slot, kSlotSize);
+                return slot;
+            }
+        }
+    }
+
+    void Free(void* pointer)
+    {
+        Block& block = *reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(pointer) & ~(kBlockSize - 1));
+        const auto slot = size_t(static_cast<char*>(pointer) - block.room) / kSlotSize;
+        QRV_POISON(pointer, kSlotSize);
+        const std::lock_guard lock(mutex_);
+        block.taken[slot / 64] &= ~(std::uint64_t(1) << (slot % 64));
+        --block.used;
+        hint_ = std::min(hint_, block.number);
+    }
+
+private:
+    static constexpr std::uintptr_t kBlockSize = 64 * 1024;
+    // Each risk starts a cache line, so the fields every walk reads come in one fetch.
+    static constexpr size_t kSlotSize = (sizeof(Risk) + 63) & ~size_t(63);
+    struct Header {
+        size_t number; // place in blocks_
+        int used;
+        std::uint64_t taken[4];
+    };
+    static constexpr int kSlots = std::min<int>(256, int((kBlockSize - sizeof(Header) - 64) / kSlotSize));
+    struct Block : Header {
+        alignas(64) char room[1];
+    };
+    static_assert(kSlots > 64);
+
+    void AddBlock()
+    {
+        void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!memory)
+            throw std::bad_alloc();
+        auto* block = static_cast<Block*>(memory);
+        block->number = blocks_.size();
+        block->used = 0;
+        for (int word = 0; word < 4; ++word) {
+            // Slots past the last are marked taken for good.
+            const int first = word * 64;
+            const int free = std::clamp(kSlots - first, 0, 64);
+            block->taken[word] = free == 64 ? 0 : ~std::uint64_t(0) << free;
+        }
+        QRV_POISON(block->room, size_t(kSlots) * kSlotSize);
+        blocks_.push_back(block);
+    }
+
+    std::mutex mutex_;
+    std::vector<Block*> blocks_; // in the order they were made; never given back
+    size_t hint_ = 0;            // no block before it has a free slot
+};
+
+RiskHeap& TheRiskHeap()
+{
+    // Never destroyed: a risk may be freed during the program's exit.
+    static RiskHeap* heap = new RiskHeap;
+    return *heap;
+}
+
+} // namespace
+
+void* Risk::operator new(std::size_t size)
+{
+    if (size != sizeof(Risk))
+        return ::operator new(size);
+    return TheRiskHeap().Allocate();
+}
+
+void Risk::operator delete(void* risk, std::size_t size) noexcept
+{
+    if (!risk)
+        return;
+    if (size != sizeof(Risk)) {
+        ::operator delete(risk);
+        return;
+    }
+    TheRiskHeap().Free(risk);
+}
 
 Risk::~Risk()
 {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ public:
     Risk(QString key, QString name) : Name(std::move(name)) { Key_ = std::move(key); }
     ~Risk();
     Risk(const Risk&) = delete;
+    // Risks have a heap of their own (see Risk.cpp): risks created one after another lie side by side.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* risk, std::size_t size) noexcept;
     Risk& operator=(const Risk&) = delete;
 
     // --- stored properties

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qrv {
 
@@ -14,70 +15,108 @@ int WeightShare(double weight, double siblingWeights)
     return int(std::clamp(std::floor(weight / siblingWeights * 100), -2147483648.0, 2147483647.0));
 }
 
-namespace {
-
-// A large tree lies scattered over the heap: asking for a risk's subrisks as soon as it is
-// reached hides most of the waiting for memory on the way down.
-void PrefetchSubrisks(const Risk& risk)
-{
-    for (const auto& child : risk.Subrisks())
-        __builtin_prefetch(child.get());
-}
-
-} // namespace
-
 RiskEvaluation::RiskEvaluation(const Risk& top)
 {
+    // Each risk is read once, when its row is made: what completing a row needs later (its
+    // subrisks, its weight) is kept on the stack, and everything else lives in the rows, which
+    // lie side by side. A large tree lies scattered over the heap; going back to a risk after its
+    // subtree would fetch it from memory a second time.
     struct Frame {
         qsizetype row;
-        size_t next;
+        const std::unique_ptr<Risk>* next; // the subrisk whose row comes next
+        const std::unique_ptr<Risk>* end;
+        std::int16_t weight;
+        bool branch; // has subrisks
     };
     std::vector<Frame> stack;
     // The whole tree of the open profile has a known size: one allocation for its rows.
     if (!top.Parent() && top.Index())
         rows_.reserve(size_t(top.Index()->Count()));
-    rows_.push_back({&top, 0, -1});
-    stack.push_back({0, 0});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        const Risk& risk = *rows_[size_t(frame.row)].risk;
-        if (frame.next < risk.Subrisks().size()) {
-            if (frame.next == 0)
-                PrefetchSubrisks(risk);
-            const Risk* child = risk.Subrisks()[frame.next++].get();
-            const qsizetype parent = frame.row;
-            rows_.push_back({child, rows_[size_t(parent)].depth + 1, parent});
-            stack.push_back({qsizetype(rows_.size()) - 1, 0});
-            continue;
-        }
-        Row& row = rows_[size_t(frame.row)];
-        if (risk.HasSubrisks()) {
-            row.value = CombineRiskValue(row.weighted, row.weights);
-        } else {
+    auto enter = [this, &stack](const Risk& risk, int depth, qsizetype parent) {
+        Row row{&risk, depth, parent};
+        const auto& subrisks = risk.Subrisks();
+        if (subrisks.empty()) {
             row.value = risk.Is100PerCentRisk() ? 100.0 : 0.0;
             row.budget = risk.BudgetValue;
             row.actual = risk.ActualValue;
+        } else {
+            // Asking for the subrisks as soon as they are known hides most of the waiting for
+            // memory on the way down.
+            for (const auto& child : subrisks)
+                __builtin_prefetch(child.get());
         }
+        rows_.push_back(row);
+        stack.push_back({qsizetype(rows_.size()) - 1, subrisks.data(), subrisks.data() + subrisks.size(),
+                         risk.Weight(), !subrisks.empty()});
+    };
+    enter(top, 0, -1);
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next != frame.end) {
+            const Risk& child = **frame.next++;
+            // The next sibling came with the prefetch above; its list of subrisks is fetched
+            // while this subrisk's subtree is evaluated.
+            if (frame.next != frame.end) {
+                const auto& following = (*frame.next)->Subrisks();
+                if (!following.empty())
+                    __builtin_prefetch(following.data());
+            }
+            const qsizetype parent = frame.row;
+            enter(child, rows_[size_t(parent)].depth + 1, parent);
+            continue;
+        }
+        const Frame done = frame;
         stack.pop_back();
+        Row& row = rows_[size_t(done.row)];
+        if (done.branch)
+            row.value = CombineRiskValue(row.weighted, row.weights);
         if (row.parent >= 0) {
             Row& parent = rows_[size_t(row.parent)];
-            parent.weighted += row.value * risk.Weight();
-            parent.weights += risk.Weight();
+            parent.weighted += row.value * done.weight;
+            parent.weights += done.weight;
             parent.budget += row.budget;
             parent.actual += row.actual;
         }
     }
 }
 
+namespace {
+
+size_t SlotOf(const Risk* risk, size_t mask)
+{
+    // A multiplicative mix of the address spreads risks over the table.
+    const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(risk));
+    return size_t((bits * 0x9E3779B97F4A7C15ULL) >> 24) & mask;
+}
+
+} // namespace
+
 qsizetype RiskEvaluation::Find(const Risk& risk) const
 {
-    if (positions_.empty()) {
-        positions_.reserve(rows_.size());
-        for (size_t i = 0; i < rows_.size(); ++i)
-            positions_.emplace(rows_[i].risk, qsizetype(i));
+    // The top risk is asked for most often (the whole tree's value): no table for it.
+    if (!rows_.empty() && rows_.front().risk == &risk)
+        return 0;
+    if (slots_.empty()) {
+        // One open-addressing table in a single allocation: a slot holds row + 1, 0 when free.
+        size_t size = 16;
+        while (size < rows_.size() * 2)
+            size *= 2;
+        slots_.assign(size, 0);
+        const size_t mask = size - 1;
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            size_t slot = SlotOf(rows_[i].risk, mask);
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & mask;
+            slots_[slot] = qsizetype(i) + 1;
+        }
     }
-    const auto it = positions_.find(&risk);
-    return it == positions_.end() ? -1 : it->second;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = SlotOf(&risk, mask); slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const qsizetype row = slots_[slot] - 1;
+        if (rows_[size_t(row)].risk == &risk)
+            return row;
+    }
+    return -1;
 }
 
 double RiskEvaluation::ContributoryRiskAt(qsizetype row) const

@@ -2,7 +2,6 @@
 
 #include <QDate>
 
-#include <unordered_map>
 #include <vector>
 
 namespace qrv {
@@ -45,7 +44,7 @@ private:
     qsizetype Find(const Risk& risk) const; // -1 when the risk is not in the subtree
 
     std::vector<Row> rows_;
-    mutable std::unordered_map<const Risk*, qsizetype> positions_; // built on first lookup
+    mutable std::vector<qsizetype> slots_; // row + 1 by the risk's address, built on first lookup
 };
 
 // The weight percentage rule: a zero weight is 0%; siblings whose weights sum to 0 (possible

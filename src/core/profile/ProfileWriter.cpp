@@ -25,9 +25,12 @@ constexpr std::string_view kDashes = "#-----------------------------------------
 constexpr QStringView kEmptyPiece = u"@@@@";
 constexpr QStringView kEnd = u"\r\n";
 
-// The writer below produces the same lines into one of three outputs. A full save writes
-// Windows-1252 bytes straight away and falls back to UTF-8 only for the rare profile that needs
-// it, so a large profile is never held as UTF-16 text as well as bytes.
+// The writer below produces the same lines into one of three outputs. A save writes Windows-1252
+// bytes and starts over in UTF-8 only for the rare profile that needs it; the bytes go to the
+// file in pieces of about a megabyte as they are made, so a large profile is never held as
+// UTF-16 text or as a whole file of bytes besides its tree.
+
+constexpr qsizetype kPieceSize = qsizetype(1) << 20;
 
 // UTF-16 text, for callers that want the profile text itself.
 class TextOutput {
@@ -37,23 +40,16 @@ public:
     void Text(QStringView text) { text_ += text; }
     void Tabs(int count) { text_.resize(text_.size() + count, u'\t'); }
     bool Failed() const { return false; }
+    void MayFlush() {}
 
 private:
     QString& text_;
 };
 
-// Windows-1252 bytes; stops at the first character that has no such byte.
-class Windows1252Output {
+// Bytes gathered into pieces for a sink; what each output appends.
+class PieceBuffer {
 public:
-    // `expected`: a generous guess of the size; room that is never written costs no memory.
-    // With `exact` the size is known: the whole large pages inside it are asked for, which spares
-    // tens of thousands of page faults and never holds a page beyond the end.
-    Windows1252Output(qsizetype expected, bool exact)
-    {
-        Grow(expected);
-        if (exact)
-            AdviseLargeBuffer(bytes_.data(), expected);
-    }
+    explicit PieceBuffer(const ByteSink& sink) : sink_(sink), bytes_(kPieceSize + 65536, Qt::Uninitialized) {}
     void Ascii(std::string_view text)
     {
         if (text.empty())
@@ -66,11 +62,47 @@ public:
         std::memset(Room(count), '\t', size_t(count));
         used_ += count;
     }
+    // Called between lines: hands a full piece to the sink.
+    bool MayFlush()
+    {
+        if (used_ >= kPieceSize)
+            Flush();
+        return !sinkFailed_;
+    }
+    void Flush()
+    {
+        if (!sinkFailed_ && used_ > 0)
+            sinkFailed_ = !sink_(QByteArrayView(bytes_.constData(), used_));
+        used_ = 0;
+    }
+    bool SinkFailed() const { return sinkFailed_; }
+    QByteArrayView Pending() const { return QByteArrayView(bytes_.constData(), used_); }
+
+    char* Room(qsizetype size)
+    {
+        if (used_ + size > bytes_.size())
+            bytes_.resize(std::max(used_ + size, bytes_.size() * 2));
+        return bytes_.data() + used_;
+    }
+    qsizetype used_ = 0;
+
+private:
+    const ByteSink& sink_;
+    QByteArray bytes_;
+    bool sinkFailed_ = false;
+};
+
+// Windows-1252 bytes; stops at the first character that has no such byte.
+class Windows1252Output {
+public:
+    explicit Windows1252Output(const ByteSink& sink) : buffer_(sink) {}
+    void Ascii(std::string_view text) { buffer_.Ascii(text); }
+    void Tabs(int count) { buffer_.Tabs(count); }
     void Text(QStringView text)
     {
         if (failed_)
             return;
-        char* out = Room(text.size());
+        char* out = buffer_.Room(text.size());
         const char16_t* in = text.utf16();
         const qsizetype size = text.size();
         qsizetype i = 0;
@@ -99,59 +131,54 @@ public:
             out[i] = char(byte);
             anyHigh_ = true;
         }
-        used_ += text.size();
+        buffer_.used_ += text.size();
     }
-    bool Failed() const { return failed_; }
+    // Stops the writer at a character without a byte or when the sink has failed.
+    bool Failed() const { return failed_ || buffer_.SinkFailed(); }
+    void MayFlush()
+    {
+        if (buffer_.used_ >= kPieceSize)
+            Flush();
+    }
+    void Finish() { Flush(); }
+    bool SinkFailed() const { return buffer_.SinkFailed(); }
     // A character without a byte, or high bytes that would read back as UTF-8 (such as
     // "\xC3\xA9"), make the text go out as UTF-8.
-    bool NeedsUtf8() const { return failed_ || (anyHigh_ && IsValidUtf8(bytes_.constData(), used_)); }
-    QByteArray Take()
-    {
-        bytes_.resize(used_);
-        return std::move(bytes_);
-    }
+    bool NeedsUtf8() const { return failed_ || (anyHigh_ && utf8_.Valid()); }
 
 private:
-    char* Room(qsizetype size)
+    void Flush()
     {
-        if (used_ + size > bytes_.size())
-            Grow(std::max(used_ + size, bytes_.size() * 2));
-        return bytes_.data() + used_;
+        // Pieces before the first high byte are ASCII, and so valid UTF-8.
+        if (anyHigh_)
+            utf8_.Add(buffer_.Pending());
+        buffer_.Flush();
     }
-    void Grow(qsizetype size) { bytes_.resize(std::max(size, qsizetype(1) << 16)); }
 
-    QByteArray bytes_;
-    qsizetype used_ = 0;
+    PieceBuffer buffer_;
+    Utf8Check utf8_;
     bool failed_ = false;
     bool anyHigh_ = false;
-};
-
-// Only the number of bytes a Windows-1252 output would take.
-class CountingOutput {
-public:
-    void Ascii(std::string_view text) { size_ += qsizetype(text.size()); }
-    void Text(QStringView text) { size_ += text.size(); }
-    void Tabs(int count) { size_ += count; }
-    bool Failed() const { return false; }
-    qsizetype Size() const { return size_; }
-
-private:
-    qsizetype size_ = 0;
 };
 
 // UTF-8 bytes after a byte-order mark. Pieces are split only at ASCII characters, so encoding
 // them one by one gives the bytes of the whole text.
 class Utf8Output {
 public:
-    Utf8Output() : bytes_("\xEF\xBB\xBF") {}
-    void Ascii(std::string_view text) { bytes_.append(text.data(), qsizetype(text.size())); }
-    void Text(QStringView text) { bytes_ += text.toUtf8(); }
-    void Tabs(int count) { bytes_.append(count, '\t'); }
-    bool Failed() const { return false; }
-    QByteArray Take() { return std::move(bytes_); }
+    explicit Utf8Output(const ByteSink& sink) : buffer_(sink) { buffer_.Ascii("\xEF\xBB\xBF"); }
+    void Ascii(std::string_view text) { buffer_.Ascii(text); }
+    void Text(QStringView text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        buffer_.Ascii(std::string_view(bytes.constData(), size_t(bytes.size())));
+    }
+    void Tabs(int count) { buffer_.Tabs(count); }
+    bool Failed() const { return buffer_.SinkFailed(); }
+    void MayFlush() { buffer_.MayFlush(); }
+    void Finish() { buffer_.Flush(); }
 
 private:
-    QByteArray bytes_;
+    PieceBuffer buffer_;
 };
 
 template <typename Output>
@@ -325,6 +352,7 @@ void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const Property
         WriteLine(out, tabs, "{");
         WriteRiskProperties(out, risk, tabs, fullSave, flags);
         stack.push_back({&risk, 0});
+        out.MayFlush();
     };
     open(top);
     while (!stack.empty() && !out.Failed()) {
@@ -370,28 +398,40 @@ QString MakeProfileText(const Profile& profile, const Risk& risk, bool fullSave,
     return text;
 }
 
+namespace {
+
+// The file's bytes in pieces: Windows-1252, or with `utf8` UTF-8 after a byte-order mark. Asks
+// to start over (in UTF-8) when the profile needs it.
+Produced ProduceProfileBytes(const ByteSink& sink, bool utf8, const Profile& profile, const Risk& risk,
+                             bool fullSave, const PropertyFlags& flags, const QDateTime& updatedAt)
+{
+    if (utf8) {
+        Utf8Output out(sink);
+        WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+        out.Finish();
+        return Produced::Complete;
+    }
+    Windows1252Output out(sink);
+    WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+    out.Finish();
+    return out.NeedsUtf8() && !out.SinkFailed() ? Produced::StartOver : Produced::Complete;
+}
+
+} // namespace
+
 QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
                             const QDateTime& updatedAt)
 {
-    {
-        // A large profile is measured first, so its buffer is filled without growing and with
-        // few page faults; a small one starts from a guess (300 to 600 bytes a risk is usual).
-        constexpr qsizetype kMeasureFrom = 20000;
-        qsizetype expected = qsizetype(std::min<qint64>(profile.RiskCount(), kMeasureFrom)) * 640 + 65536;
-        const bool measure = profile.RiskCount() >= kMeasureFrom;
-        if (measure) {
-            CountingOutput counter;
-            WriteProfile(counter, profile, risk, fullSave, flags, updatedAt);
-            expected = counter.Size();
-        }
-        Windows1252Output out(expected, measure);
-        WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
-        if (!out.NeedsUtf8())
-            return out.Take();
+    QByteArray bytes;
+    const ByteSink sink = [&bytes](QByteArrayView piece) {
+        bytes += piece;
+        return true;
+    };
+    if (ProduceProfileBytes(sink, false, profile, risk, fullSave, flags, updatedAt) == Produced::StartOver) {
+        bytes.clear();
+        ProduceProfileBytes(sink, true, profile, risk, fullSave, flags, updatedAt);
     }
-    Utf8Output out;
-    WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
-    return out.Take();
+    return bytes;
 }
 
 QString WriteProfileFile(const QString& path, const Profile& profile, const Risk& risk, bool fullSave,
@@ -400,7 +440,12 @@ QString WriteProfileFile(const QString& path, const Profile& profile, const Risk
     const QDateTime updatedAt(clock.Today(), clock.Now());
     QString error;
     try {
-        error = WriteFileAtomically(path, MakeProfileBytes(profile, risk, fullSave, flags, updatedAt));
+        bool utf8 = false;
+        error = WriteFileAtomically(path, [&](const ByteSink& sink) {
+            const Produced produced = ProduceProfileBytes(sink, utf8, profile, risk, fullSave, flags, updatedAt);
+            utf8 = true;
+            return produced;
+        });
     } catch (const std::bad_alloc&) {
         // One tab per level on every line: a tree nested many thousands deep needs more memory
         // than there is. The old file stays as it was.

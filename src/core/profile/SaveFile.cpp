@@ -8,13 +8,13 @@
 
 namespace qrv {
 
-bool WriteAll(QIODevice& device, const QByteArray& bytes)
+bool WriteAll(QIODevice& device, QByteArrayView bytes)
 {
     // A short write (a full disk) may come without an error: check every chunk's count.
     constexpr qsizetype kChunk = 1 << 20;
     for (qsizetype done = 0; done < bytes.size();) {
         const qsizetype size = std::min(kChunk, bytes.size() - done);
-        const qint64 written = device.write(bytes.constData() + done, size);
+        const qint64 written = device.write(bytes.data() + done, size);
         if (written != size)
             return false;
         done += size;
@@ -41,42 +41,77 @@ QString Describe(const QString& description)
 
 } // namespace
 
+QString WriteFileAtomically(const QString& path, const std::function<Produced(const ByteSink&)>& produce,
+                            std::optional<QFileDevice::Permissions> permissions)
+{
+    for (int attempt = 1;; ++attempt) {
+        QSaveFile file(path);
+        if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+            const QString description =
+                QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
+            return QStringLiteral("Error %1: Could not open file '").arg(OpenErrorNumber(path)) + path +
+                   QStringLiteral("'.") + LineBreak + Describe(description);
+        }
+        bool written = true;
+        char someByte = 0; // one byte of the data, to learn the reason of a failed write
+        bool anyByte = false;
+        const ByteSink sink = [&](QByteArrayView piece) {
+            if (!written || piece.isEmpty())
+                return written;
+            if (!anyByte) {
+                someByte = piece.front();
+                anyByte = true;
+            }
+            written = WriteAll(file, piece);
+            return written;
+        };
+        const Produced produced = produce(sink);
+        if (produced == Produced::StartOver && written) {
+            file.cancelWriting();
+            if (attempt == 1)
+                continue; // the temporary file goes with `file`
+            written = false; // a producer that never finishes: nothing replaces the old file
+        }
+        // Qt's commit() ignores a failing final flush and would put a truncated file in place of
+        // the old one (a small file sits wholly in the write buffer until then), so flush and
+        // check first.
+        written = written && file.flush();
+        QString description;
+        if (!written) {
+            description = file.errorString();
+            if (anyByte && (description.isEmpty() || description == QStringLiteral("Unknown error"))) {
+                // A write cut short (the disk filled up in its middle) gives no reason; the next
+                // one fails with the system's.
+                file.write(&someByte, 1);
+                file.flush();
+                description = file.errorString();
+            }
+        } else if (permissions && !file.setPermissions(*permissions)) {
+            written = false;
+            description = file.errorString();
+        } else if (!file.commit()) {
+            written = false;
+            description = file.errorString();
+        }
+        if (!written) {
+            file.cancelWriting();
+            return QStringLiteral("Error 57: Could not write to file '") + path + QStringLiteral("'.") + LineBreak +
+                   Describe(description);
+        }
+        return {};
+    }
+}
+
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes,
                             std::optional<QFileDevice::Permissions> permissions)
 {
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        const QString description =
-            QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
-        return QStringLiteral("Error %1: Could not open file '").arg(OpenErrorNumber(path)) + path +
-               QStringLiteral("'.") + LineBreak + Describe(description);
-    }
-    // Qt's commit() ignores a failing final flush and would put a truncated file in place of the
-    // old one (a small file sits wholly in the write buffer until then), so flush and check first.
-    bool written = WriteAll(file, bytes) && file.flush();
-    QString description;
-    if (!written) {
-        description = file.errorString();
-        if (description.isEmpty() || description == QStringLiteral("Unknown error")) {
-            // A write cut short (the disk filled up in its middle) gives no reason; the next one
-            // fails with the system's.
-            file.write(bytes.constData(), std::min<qsizetype>(bytes.size(), 1));
-            file.flush();
-            description = file.errorString();
-        }
-    } else if (permissions && !file.setPermissions(*permissions)) {
-        written = false;
-        description = file.errorString();
-    } else if (!file.commit()) {
-        written = false;
-        description = file.errorString();
-    }
-    if (!written) {
-        file.cancelWriting();
-        return QStringLiteral("Error 57: Could not write to file '") + path + QStringLiteral("'.") + LineBreak +
-               Describe(description);
-    }
-    return {};
+    return WriteFileAtomically(
+        path,
+        [&bytes](const ByteSink& sink) {
+            sink(bytes);
+            return Produced::Complete;
+        },
+        permissions);
 }
 
 } // namespace qrv

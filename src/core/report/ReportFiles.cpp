@@ -73,22 +73,57 @@ QString CollectText(const TextProducer& produce)
 
 QString WriteReportFile(const QString& path, const TextProducer& produce, qsizetype expectedBytes)
 {
+    // The bytes go to the file in pieces as they are made: a report of a large profile is never
+    // held whole.
+    constexpr qsizetype kPieceSize = qsizetype(1) << 20;
     try {
-        QByteArray bytes;
-        bytes.reserve(expectedBytes);
-        bool fits = true;
-        bool anyHigh = false;
-        produce([&](QStringView piece) {
-            if (fits)
+        bool utf8 = false;
+        const QString error = WriteFileAtomically(path, [&](const ByteSink& sink) {
+            QByteArray bytes;
+            bytes.reserve(std::min(expectedBytes, kPieceSize) + 65536);
+            bool written = true;
+            if (utf8) {
+                bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+                produce([&](QStringView piece) {
+                    if (!written)
+                        return;
+                    bytes += piece.toUtf8();
+                    if (bytes.size() >= kPieceSize) {
+                        written = sink(bytes);
+                        bytes.clear();
+                    }
+                });
+                sink(bytes);
+                return Produced::Complete;
+            }
+            utf8 = true;
+            bool fits = true;
+            bool anyHigh = false;
+            Utf8Check check;
+            auto flush = [&] {
+                // Pieces before the first high byte are ASCII, and so valid UTF-8.
+                if (anyHigh)
+                    check.Add(bytes);
+                written = sink(bytes);
+                bytes.clear();
+            };
+            produce([&](QStringView piece) {
+                if (!fits || !written)
+                    return;
                 fits = AppendAsWindows1252(bytes, piece, anyHigh);
+                if (fits && bytes.size() >= kPieceSize)
+                    flush();
+            });
+            if (!written)
+                return Produced::Complete; // the failure is reported
+            // As EncodeText: UTF-8 with a byte-order mark when a character does not fit, or when
+            // the bytes would read back as UTF-8 and so as other characters.
+            if (!fits)
+                return Produced::StartOver;
+            flush();
+            return written && anyHigh && check.Valid() ? Produced::StartOver : Produced::Complete;
         });
-        // As EncodeText: UTF-8 with a byte-order mark when a character does not fit, or when the
-        // bytes would read back as UTF-8 and so as other characters.
-        if (!fits || (anyHigh && IsValidUtf8(bytes.constData(), bytes.size()))) {
-            bytes = QByteArrayLiteral("\xEF\xBB\xBF");
-            produce([&bytes](QStringView piece) { bytes += piece.toUtf8(); });
-        }
-        return ReportErrorText(WriteFileAtomically(path, bytes), path);
+        return ReportErrorText(error, path);
     } catch (const std::bad_alloc&) {
         // The hierarchy indents every level: a tree nested many thousands deep needs more memory
         // than there is. Any older report stays as it was.

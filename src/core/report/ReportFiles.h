@@ -28,9 +28,10 @@ using TextProducer = std::function<void(const TextSink&)>;
 QString CollectText(const TextProducer& produce);
 
 // Writes the produced text atomically in the program's encoding (as EncodeText), so a failure
-// keeps any older file of that name. The text is encoded piece by piece and never held whole.
-// Returns the empty text or "Error n:" + line break + the description.
-// `expectedBytes` is room reserved up front (pages never written cost nothing).
+// keeps any older file of that name. The text is encoded piece by piece and goes to the file in
+// pieces, so neither the text nor its bytes are ever held whole. `produce` is called again when
+// the text needs UTF-8. Returns the empty text or "Error n:" + line break + the description.
+// `expectedBytes`: the size if known (a small report's buffer gets just that room).
 QString WriteReportFile(const QString& path, const TextProducer& produce, qsizetype expectedBytes = 0);
 
 } // namespace qrv

@@ -59,6 +59,7 @@ void ReleaseBufferPages(const char* begin, const char* end)
 namespace {
 constexpr std::uintptr_t kLargePageSize = std::uintptr_t(2) << 20;
 constexpr int kDefaultTopPad = 128 * 1024; // the C library's own
+constexpr int kTunedMmapThreshold = int(4 * 1024 * 1024 * sizeof(long)); // its tuning's maximum
 } // namespace
 
 LargePageHeap::LargePageHeap(qint64 step)
@@ -76,6 +77,13 @@ LargePageHeap::~LargePageHeap()
         return;
     Poll();
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    // Any mallopt() switches off the C library's own tuning, which raises the size from which
+    // blocks are mapped singly to the largest block freed so far (up to 32 MB) and keeps twice
+    // that free at the top of the heap. Left at its start (128 KB), every large buffer of the
+    // program (an evaluation's rows, a writer's output) would be mapped and unmapped on each use
+    // and its pages faulted in afresh: set what that tuning arrives at after large buffers.
+    mallopt(M_MMAP_THRESHOLD, kTunedMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, 2 * kTunedMmapThreshold);
 }
 
 void LargePageHeap::Poll()

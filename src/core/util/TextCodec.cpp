@@ -86,6 +86,49 @@ bool IsValidUtf8(const char* data, qsizetype size)
     return true;
 }
 
+namespace {
+
+// The length of the character a byte starts (1 for any byte that starts none: the check of the
+// whole sequence rejects those).
+int SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+} // namespace
+
+void Utf8Check::Add(QByteArrayView bytes)
+{
+    if (!valid_)
+        return;
+    if (pendingSize_ > 0) {
+        const int length = SequenceLength(static_cast<unsigned char>(pending_[0]));
+        const int taken = int(std::min<qsizetype>(length - pendingSize_, bytes.size()));
+        std::memcpy(pending_ + pendingSize_, bytes.data(), size_t(taken));
+        pendingSize_ += taken;
+        bytes = bytes.sliced(taken);
+        if (pendingSize_ < length)
+            return;
+        valid_ = IsValidUtf8(pending_, length);
+        pendingSize_ = 0;
+        if (!valid_)
+            return;
+    }
+    // A character cut off at the end waits for the next piece.
+    qsizetype keep = 0;
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, bytes.size()); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        if (c >= 0xC0 && SequenceLength(c) > back)
+            keep = back;
+        break;
+    }
+    valid_ = IsValidUtf8(bytes.data(), bytes.size() - keep);
+    std::memcpy(pending_, bytes.data() + bytes.size() - keep, size_t(keep));
+    pendingSize_ = int(keep);
+}
+
 DetectedEncoding DetectEncoding(QByteArrayView bytes)
 {
     DetectedEncoding result;

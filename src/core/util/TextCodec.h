@@ -19,6 +19,18 @@ struct DetectedEncoding {
 // The Windows-1252 byte of a character, or -1 when it has none.
 int UnicodeToWindows1252(char16_t c);
 bool IsValidUtf8(const char* data, qsizetype size);
+// IsValidUtf8 of bytes that arrive in pieces, which may split a character: the same answer as
+// for all of them at once.
+class Utf8Check {
+public:
+    void Add(QByteArrayView bytes);
+    bool Valid() const { return valid_ && pendingSize_ == 0; }
+
+private:
+    bool valid_ = true;
+    char pending_[4] = {}; // the start of a character the last piece cut off
+    int pendingSize_ = 0;
+};
 DetectedEncoding DetectEncoding(QByteArrayView bytes);
 QString DecodeBytes(const char* data, qsizetype size, TextEncoding encoding);
 QString DecodeText(const QByteArray& bytes);
