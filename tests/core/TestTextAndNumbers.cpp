@@ -502,7 +502,7 @@ void TestTextAndNumbers::isValidUtf8_data() {
     QTest::newRow("bad byte inside ascii run") << QByteArray("abcdefghijk\x92lmnopqrstuvwxyz") << false;
     QTest::newRow("mixed lengths") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end") << true;
     QTest::newRow("valid then latin1") << QByteArray("\xC3\xA9\xE2\x82\xAC\xE9") << false;
-    QTest::newRow("lead byte before ascii") << QByteArray("\xF0\x9F\x98a") << false;
+    QTest::newRow("lead byte before ascii") << QByteArray("\xF0\x9F\x98" "a") << false;
 }
 
 void TestTextAndNumbers::isValidUtf8() {

@@ -12,6 +12,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define QRV_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
@@ -81,10 +85,11 @@ private:
 
     void AddBlock()
     {
-        void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
-        if (!memory)
-            throw std::bad_alloc();
-        auto* block = static_cast<Block*>(memory);
+        if (regionUsed_ == kBlocksPerRegion) {
+            region_ = NewRegion();
+            regionUsed_ = 0;
+        }
+        auto* block = reinterpret_cast<Block*>(region_ + size_t(regionUsed_++) * kBlockSize);
         block->number = blocks_.size();
         block->used = 0;
         for (int word = 0; word < 4; ++word) {
@@ -97,7 +102,40 @@ private:
         blocks_.push_back(block);
     }
 
+    // Blocks are cut from regions of a large page each (where the system has them): a large tree
+    // then takes a few page faults and few places in the address cache.
+    static constexpr size_t kRegionSize = size_t(2) << 20;
+    static constexpr int kBlocksPerRegion = int(kRegionSize / kBlockSize);
+
+    static char* NewRegion()
+    {
+#if defined(__linux__)
+        // Mapped with room to spare, then cut to an aligned region.
+        void* mapped = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const auto aligned = (start + kRegionSize - 1) & ~std::uintptr_t(kRegionSize - 1);
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        const auto tail = aligned + kRegionSize;
+        if (start + 2 * kRegionSize > tail)
+            munmap(reinterpret_cast<void*>(tail), start + 2 * kRegionSize - tail);
+#if defined(MADV_HUGEPAGE)
+        madvise(reinterpret_cast<void*>(aligned), kRegionSize, MADV_HUGEPAGE);
+#endif
+        return reinterpret_cast<char*>(aligned);
+#else
+        void* memory = std::aligned_alloc(kRegionSize, kRegionSize);
+        if (!memory)
+            throw std::bad_alloc();
+        return static_cast<char*>(memory);
+#endif
+    }
+
     std::mutex mutex_;
+    char* region_ = nullptr;
+    int regionUsed_ = kBlocksPerRegion;
     std::vector<Block*> blocks_; // in the order they were made; never given back
     size_t hint_ = 0;            // no block before it has a free slot
 };

@@ -73,10 +73,8 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
         // Read into memory rather than mapped: a mapped file that another program truncates
         // meanwhile would end the program with SIGBUS.
         const qint64 size = file.size();
-        QByteArray content;
+        FileBuffer content(size);
         if (size > 0) {
-            content.resize(size);
-            AdviseLargeBuffer(content.data(), size);
             if (AfterProfileFileOpened)
                 AfterProfileFileOpened(path);
             qint64 done = 0;
@@ -89,7 +87,7 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
                 done += read;
             }
         }
-        const QByteArrayView bytes = content;
+        const QByteArrayView bytes(content.data(), size);
         // The tree takes about twice the file's size.
         LargePageHeap heap(size >= (qint64(16) << 20) ? size * 2 : 0);
         ReaderContext context;

@@ -60,13 +60,19 @@ public:
         for (const char c : bytes)
             hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         Entry& entry = entries_[(hash ^ (hash >> 16)) & (kEntries - 1)];
-        if (entry.size == bytes.size() && !entry.value.isNull() &&
-            std::memcmp(entry.key, bytes.data(), size_t(bytes.size())) == 0)
+        if (entry.size == bytes.size() && std::memcmp(entry.key, bytes.data(), size_t(bytes.size())) == 0) {
+            if (entry.value.isNull())
+                entry.value = Decode(bytes, encoding_); // met a second time: worth sharing
             return entry.value;
+        }
+        // Met here for the first time. Most such values are a risk's own (met once): they are not
+        // kept, as dropping a kept value later touches memory long gone cold, at every risk of a
+        // large profile.
         std::memcpy(entry.key, bytes.data(), size_t(bytes.size()));
         entry.size = bytes.size();
-        entry.value = Decode(bytes, encoding_);
-        return entry.value;
+        if (!entry.value.isNull())
+            entry.value = QString();
+        return Decode(bytes, encoding_);
     }
 
 private:

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #ifdef __linux__
 #include <algorithm>
@@ -39,6 +41,44 @@ void AdviseLargeBuffer(char* data, qsizetype size)
     (void)data;
     (void)size;
 #endif
+}
+
+FileBuffer::FileBuffer(qsizetype size) : size_(size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kLargePage = size_t(2) << 20;
+    if (size >= qsizetype(kLargePage)) {
+        const size_t rounded = (size_t(size) + kLargePage - 1) & ~(kLargePage - 1);
+        // Mapped with a large page to spare, then cut to the aligned part.
+        void* mapped = mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const auto aligned = (start + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        if (start + rounded + kLargePage > aligned + rounded)
+            munmap(reinterpret_cast<void*>(aligned + rounded), start + rounded + kLargePage - (aligned + rounded));
+        madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+        data_ = reinterpret_cast<char*>(aligned);
+        mapped_ = rounded;
+        return;
+    }
+#endif
+    data_ = static_cast<char*>(std::malloc(size_t(std::max<qsizetype>(size, 1))));
+    if (!data_)
+        throw std::bad_alloc();
+}
+
+FileBuffer::~FileBuffer()
+{
+#if defined(__linux__)
+    if (mapped_) {
+        munmap(data_, mapped_);
+        return;
+    }
+#endif
+    std::free(data_);
 }
 
 void ReleaseBufferPages(const char* begin, const char* end)

@@ -13,6 +13,24 @@ QString FileNameOfPath(const QString& path);
 // for large pages, so filling it takes a few hundred page faults rather than tens of thousands.
 // Only a hint; does nothing where large pages are not offered.
 void AdviseLargeBuffer(char* data, qsizetype size);
+// Room for a file read whole: a large one gets memory of its own, aligned to large pages and
+// asking for them, so filling it takes a few page faults and freeing it hands it all back to the
+// system; a small one comes from the heap.
+class FileBuffer {
+public:
+    explicit FileBuffer(qsizetype size); // throws std::bad_alloc
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    char* data() { return data_; }
+    qsizetype size() const { return size_; }
+
+private:
+    char* data_ = nullptr;
+    qsizetype size_ = 0;
+    size_t mapped_ = 0; // 0: from the heap
+};
+
 // Hands the whole pages between `begin` and `end` of such a buffer back to the system; they read
 // as zeros afterwards. For a buffer that will not be read there again.
 void ReleaseBufferPages(const char* begin, const char* end);
