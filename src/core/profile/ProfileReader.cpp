@@ -56,10 +56,22 @@ public:
 
     QString Get(QByteArrayView bytes)
     {
-        std::uint32_t hash = 2166136261u; // FNV-1a
-        for (const char c : bytes)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        Entry& entry = entries_[(hash ^ (hash >> 16)) & (kEntries - 1)];
+        // Eight bytes at a time: a value is hashed at nearly every line of a file.
+        std::uint64_t hash = std::uint64_t(bytes.size());
+        const char* data = bytes.data();
+        qsizetype i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+            hash ^= hash >> 29;
+        }
+        if (i < bytes.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, data + i, size_t(bytes.size() - i));
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        }
+        Entry& entry = entries_[size_t(hash >> 40) & (kEntries - 1)];
         if (entry.size == bytes.size() && std::memcmp(entry.key, bytes.data(), size_t(bytes.size())) == 0) {
             if (entry.value.isNull())
                 entry.value = Decode(bytes, encoding_); // met a second time: worth sharing
