@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
 shift || true
+[ "$SECONDS_EACH" -gt 0 ] || exit 0
 CXX_CLANG=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$CXX_CLANG" ]; then
     echo "fuzz.sh: clang++ is missing (Debian package clang)" >&2
