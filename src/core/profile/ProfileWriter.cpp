@@ -5,7 +5,6 @@
 #include "model/Profile.h"
 #include "util/Clock.h"
 #include "util/Dates.h"
-#include "util/Files.h"
 #include "util/NumberText.h"
 #include "util/TextCodec.h"
 #include "util/TextRoutines.h"

@@ -29,20 +29,6 @@ QString FileNameOfPath(const QString& path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-void AdviseLargeBuffer(char* data, qsizetype size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(kLargePage - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
-
 FileBuffer::FileBuffer(qsizetype size) : size_(size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

@@ -9,10 +9,6 @@ bool FileExists(const QString& path);
 // The part after the last "/" or "\"; the whole text when there is none.
 QString FileNameOfPath(const QString& path);
 
-// A buffer of many megabytes about to be filled (a profile read or written): asks the system
-// for large pages, so filling it takes a few hundred page faults rather than tens of thousands.
-// Only a hint; does nothing where large pages are not offered.
-void AdviseLargeBuffer(char* data, qsizetype size);
 // Room for a file read whole: a large one gets memory of its own, aligned to large pages and
 // asking for them, so filling it takes a few page faults and freeing it hands it all back to the
 // system; a small one comes from the heap.
