@@ -95,8 +95,8 @@ private:
         for (int word = 0; word < 4; ++word) {
             // Slots past the last are marked taken for good.
             const int first = word * 64;
-            const int free = std::clamp(kSlots - first, 0, 64);
-            block->taken[word] = free == 64 ? 0 : ~std::uint64_t(0) << free;
+            const int usable = std::clamp(kSlots - first, 0, 64);
+            block->taken[word] = usable == 64 ? 0 : ~std::uint64_t(0) << usable;
         }
         QRV_POISON(block->room, size_t(kSlots) * kSlotSize);
         blocks_.push_back(block);

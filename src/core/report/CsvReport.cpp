@@ -6,6 +6,8 @@
 #include "model/RiskEvaluation.h"
 #include "util/TextRoutines.h"
 
+#include <vector>
+
 namespace qrv {
 
 namespace {
@@ -62,11 +64,12 @@ void WriteCsvHeader(QString& text, const PropertyFlags& flags)
     EndLine(text, start);
 }
 
-void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const PropertyFlags& flags)
+// `fullName`: the risk's FullName.
+void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const QString& fullName, const PropertyFlags& flags)
 {
     const Risk& risk = *row.risk;
     const qsizetype start = text.size();
-    AppendQuotedField(text, risk.FullName());
+    AppendQuotedField(text, fullName);
     AppendField(text, ReportNumber(row.value));
     if (flags[FlagDefinition])
         AppendQuotedField(text, FlattenLines(risk.Nature));
@@ -107,10 +110,25 @@ void ProduceCsvReport(const Risk& risk, const PropertyFlags& flags, const TextSi
     QString text;
     text.reserve(kPiece + 65536);
     WriteCsvHeader(text, flags);
+    // The full names of the rows open above the current one: each row's is its parent's and its
+    // own name, rather than a walk up to the root at every row.
+    std::vector<QString> fullNames;
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
+        const size_t depth = size_t(row.depth);
+        if (fullNames.size() <= depth)
+            fullNames.resize(depth + 1);
+        QString& fullName = fullNames[depth];
+        if (depth == 0) {
+            fullName = row.risk->FullName();
+        } else {
+            fullName.clear();
+            fullName += fullNames[depth - 1];
+            fullName += QStringLiteral(" \\ ");
+            fullName += row.risk->Name;
+        }
         if (!row.risk->Report)
             continue;
-        AppendCsvRow(text, row, flags);
+        AppendCsvRow(text, row, fullName, flags);
         if (text.size() >= kPiece) {
             sink(text);
             text.clear();
