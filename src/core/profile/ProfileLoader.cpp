@@ -28,6 +28,8 @@ QString CheckReadable(const QString& path)
         return OpenFailure(53, path, QStringLiteral("File not found"));
     if (info.isDir())
         return OpenFailure(75, path, QStringLiteral("Path/File access error: the path is a folder"));
+    if (!info.isFile()) // a device or pipe: read without end, or waiting for a writer
+        return OpenFailure(75, path, QStringLiteral("Path/File access error: the path is not a regular file"));
     if (info.size() > MaximumProfileFileSize)
         return OpenFailure(7, path, QStringLiteral("The file is too large to be a risk profile"));
     return {};
