@@ -14,9 +14,8 @@ std::optional<size_t> ContentHash(const QString& path)
 {
     // Read, never mapped: the file is checked just when another program may be changing it, and
     // a mapped file cut short under us would end the program.
-    // Only a plain file: a device would be read without end, a pipe would wait for a writer.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     size_t hash = 0;
     QByteArray chunk(1 << 20, Qt::Uninitialized);
