@@ -14,4 +14,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRV_SANITIZE=ON >/d
 cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1
-cd build-test && ctest --output-on-failure --no-tests=error --timeout 600 -j2
+(cd build-test && ctest --output-on-failure --no-tests=error --timeout 600 -j2)
+# With clang at hand, every fuzz harness also runs for a short while on its corpus
+# (QRV_FUZZ_SECONDS per harness, 0 to skip).
+if command -v clang++ >/dev/null || command -v clang++-14 >/dev/null; then
+    ./scripts/fuzz.sh "${QRV_FUZZ_SECONDS:-30}"
+fi

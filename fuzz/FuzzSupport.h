@@ -1,0 +1,104 @@
+// Shared pieces of the libFuzzer harnesses.
+#pragma once
+
+#include "model/Profile.h"
+#include "model/Risk.h"
+#include "profile/ProfileReader.h"
+#include "util/TextCodec.h"
+
+#include <QByteArrayView>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qrv::fuzz {
+
+inline QByteArrayView Bytes(const std::uint8_t* data, size_t size)
+{
+    return {reinterpret_cast<const char*>(data), qsizetype(size)};
+}
+
+// Reads bytes as the program opens a file: the encoding detected, any byte-order mark skipped.
+inline ParseResult Parse(QByteArrayView bytes, Profile& profile, bool namesAndValuesOnly = false)
+{
+    const DetectedEncoding detected = DetectEncoding(bytes);
+    ReaderContext context;
+    context.Encoding = detected.encoding;
+    context.NamesAndValuesOnly = namesAndValuesOnly;
+    context.AppPath = QStringLiteral("/opt/quorvane");
+    return ParseProfile(bytes.sliced(detected.bomLength), profile, context);
+}
+
+// A finding: says what differed and stops the run with a crash libFuzzer records.
+[[noreturn]] inline void Fail(const char* what, const QString& detail = {})
+{
+    std::fprintf(stderr, "FINDING: %s %s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+inline bool SameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// A multi-line text as the file can hold it: a line break at the very end is not written (the
+// file format's rule), so a text read with trailing empty lines loses them on the next save.
+inline QStringView WrittenText(const QString& text)
+{
+    QStringView view(text);
+    while (view.endsWith(u"\r\n"))
+        view.chop(2);
+    return view;
+}
+
+// Every property of two trees, risk by risk; fails at the first difference.
+inline void RequireSameTree(const Risk& a, const Risk& b)
+{
+    const QString where = a.FullName();
+    if (a.Name != b.Name)
+        Fail("Name", where);
+    if (WrittenText(a.Nature) != WrittenText(b.Nature))
+        Fail("Nature", where);
+    if (WrittenText(a.RiskManagementNotes) != WrittenText(b.RiskManagementNotes))
+        Fail("RiskManagementNotes", where);
+    if (WrittenText(a.BudgetText) != WrittenText(b.BudgetText) || !SameNumber(a.BudgetValue, b.BudgetValue))
+        Fail("Budget", where);
+    if (WrittenText(a.ActualText) != WrittenText(b.ActualText) || !SameNumber(a.ActualValue, b.ActualValue))
+        Fail("Actual", where);
+    if (a.Weight() != b.Weight() || a.Is100PerCentRisk() != b.Is100PerCentRisk())
+        Fail("Weight", where);
+    if (a.TolerableRisk() != b.TolerableRisk())
+        Fail("TolerableRisk", where);
+    if (a.Manager(1) != b.Manager(1) || a.Manager(2) != b.Manager(2))
+        Fail("Managers", where);
+    if (a.GetDueDate() != b.GetDueDate())
+        Fail("DueDate", where);
+    if (a.References != b.References)
+        Fail("References", where);
+    if (a.Report != b.Report)
+        Fail("Report", where);
+    if (a.SubriskCount() != b.SubriskCount())
+        Fail("SubriskCount", where);
+    for (int i = 0; i < a.SubriskCount(); ++i)
+        RequireSameTree(*a.SubriskAt(i), *b.SubriskAt(i));
+}
+
+inline void RequireSameStaff(const Profile& a, const Profile& b)
+{
+    const auto& left = a.EmployeeList();
+    const auto& right = b.EmployeeList();
+    if (left.size() != right.size())
+        Fail("staff count");
+    for (size_t i = 0; i < left.size(); ++i) {
+        const Employee& x = *left[i];
+        const Employee& y = *right[i];
+        // Keys are handed out as the file is read, risks and staff from one counter: not compared.
+        if (x.Name != y.Name || x.Title != y.Title || x.Telephone != y.Telephone ||
+            x.Department != y.Department || WrittenText(x.Notes) != WrittenText(y.Notes))
+            Fail("employee", x.Name);
+    }
+}
+
+} // namespace qrv::fuzz
