@@ -400,6 +400,8 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges_data()
                                   << QStringLiteral("Error 57: Could not write to file '%1'.\rFile too large");
     QTest::newRow("folder gone") << -1 << true
                                  << QStringLiteral("Error 76: Could not open file '%1'.\rNo such file or directory");
+    // Another program put a folder there: skipped as any change by another program.
+    QTest::newRow("file replaced by a folder") << -1 << false << QString();
 }
 
 void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
@@ -414,7 +416,10 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
     App().settings.AutosaveMinutes = 1;
     if (folderGone)
         QVERIFY(QDir(App().paths.ProfilesFolder()).removeRecursively());
-    fixture_->prompts.ExpectedMessages.push_back(message.arg(path));
+    if (message.isEmpty())
+        QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+    else
+        fixture_->prompts.ExpectedMessages.push_back(message.arg(path));
     {
         std::optional<FileSizeLimit> sizeLimit;
         if (limit >= 0) {
@@ -423,10 +428,15 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
         }
         Commands().AutosaveTick();
     }
-    QCOMPARE(ReadBytes(path), folderGone ? QByteArray() : before);
+    QCOMPARE(ReadBytes(path), folderGone || message.isEmpty() ? QByteArray() : before);
     QVERIFY(App().profile.ProfileModified);
     QVERIFY(!Status().startsWith(QStringLiteral("Autosaved")));
     QVERIFY(fixture_->window->isEnabled());
+    if (message.isEmpty()) {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(Status(), QStringLiteral("Autosave skipped: the file '") + path +
+                               QStringLiteral("' has been changed by another program"));
+    }
     if (!folderGone)
         QCOMPARE(QDir(App().paths.ProfilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Mine.qrv")});
