@@ -1,41 +1,46 @@
-// libFuzzer harness: any bytes must either load as a profile or fail with a message, in both
-// the full and the names-and-values reading, and a loaded profile must save and load again.
-#include "model/Profile.h"
-#include "profile/ProfileReader.h"
-#include "profile/ProfileWriter.h"
-#include "util/TextCodec.h"
+// libFuzzer harness for opening a profile file: any bytes either open or fail with a message, and
+// the quick names-and-values reading (used to list large profiles) fails exactly when the full
+// one does and shows the same names.
+#include "FuzzSupport.h"
 
-#include <QDateTime>
+#include "profile/ProfileLoader.h"
 
-#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace qrv;
+
+void RequireSameNames(const Risk& full, const Risk& quick)
+{
+    if (full.Name != quick.Name || full.SubriskCount() != quick.SubriskCount())
+        fuzz::Fail("quick reading shows other names", full.FullName());
+    for (int i = 0; i < full.SubriskCount(); ++i)
+        RequireSameNames(*full.SubriskAt(i), *quick.SubriskAt(i));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const qrv::DetectedEncoding detected = qrv::DetectEncoding(bytes);
-    for (const bool quick : {false, true}) {
-        qrv::Profile profile;
-        qrv::ReaderContext context;
-        context.Encoding = detected.encoding;
-        context.NamesAndValuesOnly = quick;
-        context.AppPath = QStringLiteral("/opt/quorvane");
-        qrv::ParseResult parsed = qrv::ParseProfile(bytes.sliced(detected.bomLength), profile, context);
-        if (!parsed.Error.isEmpty() || !parsed.ParsedRisk || quick)
-            continue;
-        // Deep trees would write one tab per level on every line: keep the round trip small.
-        if (parsed.ParsedRisk->CountSubriskTree() > 2000)
-            continue;
-        const QString text = qrv::MakeProfileText(profile, *parsed.ParsedRisk, true, qrv::AllPropertyFlags(true),
-                                                  QDateTime(QDate(1999, 1, 1), QTime(0, 0)));
-        qrv::Profile again;
-        const QByteArray encoded = qrv::EncodeText(text);
-        const qrv::DetectedEncoding written = qrv::DetectEncoding(encoded);
-        qrv::ReaderContext reread;
-        reread.Encoding = written.encoding;
-        const qrv::ParseResult second =
-            qrv::ParseProfile(QByteArrayView(encoded).sliced(written.bomLength), again, reread);
-        if (!second.Error.isEmpty())
-            __builtin_trap(); // what we wrote we must be able to read
+    static const int fd = memfd_create("profile", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
+        fuzz::Fail("memfd");
+    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    LoadEnvironment env;
+    env.AppPath = QStringLiteral("/opt/quorvane");
+    Profile full;
+    const QString fullError = LoadProfileFile(full, path, nullptr, env);
+    env.NamesAndValuesOnly = true;
+    Profile quick;
+    const QString quickError = LoadProfileFile(quick, path, nullptr, env);
+    if (fullError.isEmpty() != quickError.isEmpty())
+        fuzz::Fail("quick and full readings disagree", fullError + QStringLiteral(" | ") + quickError);
+    if (fullError.isEmpty()) {
+        if (full.ProfileModified)
+            fuzz::Fail("an opened profile is marked modified");
+        RequireSameNames(full.RootRisk(), quick.RootRisk());
     }
     return 0;
 }

@@ -20,15 +20,16 @@ inline QByteArrayView Bytes(const std::uint8_t* data, size_t size)
     return {reinterpret_cast<const char*>(data), qsizetype(size)};
 }
 
-// Reads bytes as the program opens a file: the encoding detected, any byte-order mark skipped.
+// Reads bytes as the program opens a file: the encoding detected, a byte-order mark skipped
+// whatever follows it.
 inline ParseResult Parse(QByteArrayView bytes, Profile& profile, bool namesAndValuesOnly = false)
 {
-    const DetectedEncoding detected = DetectEncoding(bytes);
     ReaderContext context;
-    context.Encoding = detected.encoding;
+    context.Encoding = DetectEncoding(bytes).encoding;
     context.NamesAndValuesOnly = namesAndValuesOnly;
     context.AppPath = QStringLiteral("/opt/quorvane");
-    return ParseProfile(bytes.sliced(detected.bomLength), profile, context);
+    const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
+    return ParseProfile(bytes.sliced(bom), profile, context);
 }
 
 // A finding: says what differed and stops the run with a crash libFuzzer records.

@@ -38,7 +38,10 @@ run_one() {
     local name=$1 corpus=build-fuzz/corpus/$1 dict=()
     mkdir -p "$corpus"
     [ -n "${DICTS[$name]:-}" ] && dict=(-dict="fuzz/${DICTS[$name]}")
-    build-fuzz/bin/qrv_fuzz_"$name" "$corpus" "fuzz/corpus/${SEEDS[$name]}" "${dict[@]}" \
+    local seeds=("fuzz/corpus/${SEEDS[$name]}")
+    # Files that once misbehaved are seeds as well.
+    [ "${SEEDS[$name]}" = profile ] && seeds+=(tests/data/bad)
+    build-fuzz/bin/qrv_fuzz_"$name" "$corpus" "${seeds[@]}" "${dict[@]}" \
         -max_total_time="$SECONDS_EACH" -max_len=8192 -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$name-" >"build-fuzz/logs/$name.log" 2>&1
 }

@@ -370,16 +370,30 @@ void TestCli::fullDiskLeavesExistingOutputAlone_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("risks"); // subrisks of the profile read
+    QTest::addColumn<int>("limit"); // no file may grow beyond that many bytes
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message"); // %1 is the output's path
+    const QString profile = QStringLiteral("quorvane-cli: Error 57: Could not write to file '%1'.\nFile too large\n");
+    const QString report = QStringLiteral("quorvane-cli: Error 57:\nFile too large\n");
     // Smaller than the write buffer, a profile fails only at the final flush.
-    QTest::newRow("save, small") << QStringLiteral("save") << 2;
-    QTest::newRow("save, large") << QStringLiteral("save") << 600;
-    QTest::newRow("export, small") << QStringLiteral("export") << 2;
+    QTest::newRow("save, small") << QStringLiteral("save") << 2 << 100 << QStringList() << profile;
+    QTest::newRow("save, large") << QStringLiteral("save") << 600 << 100 << QStringList() << profile;
+    QTest::newRow("export, small") << QStringLiteral("export") << 2 << 100 << QStringList() << profile;
+    QTest::newRow("save, no byte fits") << QStringLiteral("save") << 2 << 0 << QStringList() << profile;
+    QTest::newRow("export, no byte fits") << QStringLiteral("export") << 2 << 0 << QStringList() << profile;
+    QTest::newRow("html report") << QStringLiteral("report") << 2 << 100
+                                 << QStringList{QStringLiteral("--format"), QStringLiteral("html")} << report;
+    QTest::newRow("csv report, no byte fits") << QStringLiteral("report") << 600 << 0
+                                              << QStringList{QStringLiteral("--format"), QStringLiteral("csv")} << report;
 }
 
 void TestCli::fullDiskLeavesExistingOutputAlone()
 {
     QFETCH(QString, command);
     QFETCH(int, risks);
+    QFETCH(int, limit);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
     QTemporaryDir folder;
     QByteArray profile = "Risk=Top\r\n{\r\n";
     for (int i = 0; i < risks; ++i)
@@ -392,23 +406,22 @@ void TestCli::fullDiskLeavesExistingOutputAlone()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    // As a full disk: no file may grow beyond 100 bytes, and the write fails instead of the signal
+    // As a full disk: no file may grow beyond the limit, and the write fails instead of the signal
     // killing the tool.
     QProcess process;
-    process.setChildProcessModifier([] {
+    process.setChildProcessModifier([limit] {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 100;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        rlimit sizeLimit{};
+        getrlimit(RLIMIT_FSIZE, &sizeLimit);
+        sizeLimit.rlim_cur = rlim_t(limit);
+        setrlimit(RLIMIT_FSIZE, &sizeLimit);
     });
-    process.start(QStringLiteral(QRV_CLI_PATH), {command, in, QStringLiteral("-o"), out});
+    process.start(QStringLiteral(QRV_CLI_PATH), QStringList{command, in, QStringLiteral("-o"), out} + options);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    QCOMPARE(err, QStringLiteral("quorvane-cli: Error 57: Could not write to file '") + out +
-                      QStringLiteral("'.\nFile too large\n"));
+    QCOMPARE(err, message.contains(u"%1") ? message.arg(out) : message);
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("precious"));

@@ -1,3 +1,4 @@
+#include "FaultyTargets.h"
 #include "GeneratedProfile.h"
 
 #include "app/ActivityLog.h"
@@ -117,6 +118,51 @@ bool IsUntouched(const Profile& profile)
     return root.Name == UntitledRootName && !root.HasSubrisks() && root.Weight() == 1 && root.Nature.isEmpty();
 }
 
+const QString kBadFiles = QStringLiteral(QRV_TEST_DATA "/bad");
+
+// Malformed files that once misbehaved, in tests/data/bad, each with what reading it gives: the
+// message (%1 is the file's path), or for a file that loads, LoadedAs() of the profile. A new
+// file there needs its row here.
+struct BadFile {
+    const char* file;
+    const char* expected;
+};
+constexpr BadFile kBadFileRows[] = {
+    {"amount-overflow.qrv", "Error: Overflow in line 3: the BudgetValue '1E999' is too large"},
+    {"binary.qrv", "Error: The file '%1' holds no risk profile"},
+    {"bom-only.qrv", "1 risks, 0 employees: bom-only:1"},
+    // Text of another editor after a UTF-8 mark: the mark once hid the top risk's line, and only
+    // the first subrisk was read (a save then dropped the rest).
+    {"bom-then-windows-1252.qrv", "4 risks, 0 employees: bom-then-windows-1252:4{Caf\u00E9:1{Inner:1},Second:1}"},
+    {"cut-inside-blocks.qrv", "2 risks, 0 employees: cut-inside-blocks:1{A:2}"},
+    {"deep-nesting.qrv", "3000 risks, 0 employees: deep-nesting:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R"},
+    {"empty-employee-name.qrv", "Error: Error: Too many closing braces in file"},
+    {"lone-cr-in-text.qrv", "2 risks, 0 employees: lone-cr-in-text:1{A:3} | one<0d>two"},
+    {"nul-in-name.qrv", "2 risks, 0 employees: nul-in-name:1{A<00>B:2}"},
+    {"staff-cut-short.qrv", "Error: The risk profile could not be opened due to an unexpected end of file"},
+    {"stray-closing-brace.qrv", "Error: Error: Too many closing braces in file"},
+    {"tolerable-underflow-after-staff.qrv",
+     "Error: Overflow in line 9: the TolerableRisk '-40000' is not a whole number from -32768 to 32767"},
+    // Cut in the middle of a character: not UTF-8, so every byte is read as Windows-1252.
+    {"truncated-utf8.qrv", "2 risks, 0 employees: truncated-utf8:1{Caf\u00C3\u00A9:1} | \u00E2\u201A"},
+    {"weight-overflow.qrv", "Error: Overflow in line 5: the Weight '70000' is not a whole number from -32768 to 32767"},
+};
+
+// What a loaded profile holds, in short: counts, the start of its outline and the first
+// subrisk's nature; control characters show as <hex>.
+QString LoadedAs(const Profile& profile)
+{
+    const Risk& root = profile.RootRisk();
+    QString text = QStringLiteral("%1 risks, %2 employees: ").arg(profile.RiskCount()).arg(profile.EmployeeList().size()) +
+                   Outline(root).left(60);
+    if (root.HasSubrisks() && !root.SubriskAt(0)->Nature.isEmpty())
+        text += QStringLiteral(" | ") + root.SubriskAt(0)->Nature;
+    QString shown;
+    for (const QChar c : text)
+        shown += c.unicode() < 0x20 ? QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QChar(u'0')) : QString(c);
+    return shown;
+}
+
 } // namespace
 
 class TestProfileReader : public QObject {
@@ -145,7 +191,11 @@ private slots:
     void blockStructure();
     void brokenFiles_data();
     void brokenFiles();
+    void missingFile_data();
     void missingFile();
+    void badFiles_data();
+    void badFiles();
+    void everyBadFileHasARow();
     void fileWithoutRisks_data();
     void fileWithoutRisks();
     void topRiskNamedAfterFile_data();
@@ -342,11 +392,14 @@ void TestProfileReader::brokenFiles_data()
                                       << false << 0;
     QTest::newRow("weight too large in a Windows-1252 file")
         << QByteArray("Risk=Cafe\r\n{\r\n\tWeight=99999 \xE9t\xE9\r\n}\r\n") << QStringLiteral("line 3") << false << 0;
+    // The mark is skipped whatever the encoding of the rest, so the first line is read as in a
+    // UTF-8 file (here it fails as there).
+    QTest::newRow("byte-order mark before Windows-1252 bytes")
+        << QByteArray("\xEF\xBB\xBFWeight=70000\r\nRisk=T\r\n{\r\n\tRisk=Caf\xE9\r\n\t{\r\n\t}\r\n}\r\n")
+        << QStringLiteral("line 1") << false << 0;
     // Files that load, for the comparison with a names-and-values read.
     QTest::newRow("end of file inside blocks") << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n") << QString() << true << 0;
-    QTest::newRow("byte-order mark before Windows-1252 bytes")
-        << QByteArray("\xEF\xBB\xBFWeight=70000\r\nRisk=T\r\n{\r\n\tRisk=Caf\xE9\r\n\t{\r\n\t}\r\n}\r\n") << QString()
-        << true << 0;
+
     QTest::newRow("braces after the first block") << QByteArray("Risk=T\r\n{\r\n}\r\n}\r\n}\r\n") << QString() << true << 0;
 }
 
@@ -382,16 +435,77 @@ void TestProfileReader::brokenFiles()
         QVERIFY(IsUntouched(listed));
 }
 
+void TestProfileReader::missingFile_data()
+{
+    QTest::addColumn<QString>("name"); // in the test's folder: "pipe" and "device" are there
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QStringLiteral("nowhere/Missing.qrv")
+                                  << QStringLiteral("Error 53: Could not open file '%1'.\rFile not found");
+    // Read without end, or waiting for a writer.
+    const QString special =
+        QStringLiteral("Error 75: Could not open file '%1'.\rPath/File access error: the path is not a regular file");
+    QTest::newRow("a pipe") << QStringLiteral("pipe") << special;
+    QTest::newRow("a device") << QStringLiteral("device") << special;
+}
+
 void TestProfileReader::missingFile()
 {
-    const QString path = dir_.filePath(QStringLiteral("nowhere/Missing.qrv"));
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    QVERIFY(MakePipe(folder.filePath(QStringLiteral("pipe"))));
+    if (!MakeFullDevice(folder.filePath(QStringLiteral("device"))) && name == u"device")
+        QSKIP("this user may not make device nodes");
+    const QString path = folder.filePath(name);
     Profile profile;
     const QString key = profile.RootRisk().Key();
-    QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment()),
-             QStringLiteral("Error 53: Could not open file '") + path + QStringLiteral("'.\rFile not found"));
+    QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment()), message.arg(path));
     QVERIFY(IsUntouched(profile));
     QCOMPARE(profile.RootRisk().Key(), key);
-    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(QFileInfo::exists(path), name != u"nowhere/Missing.qrv");
+}
+
+void TestProfileReader::badFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    for (const BadFile& row : kBadFileRows)
+        QTest::newRow(row.file) << QString::fromLatin1(row.file) << QString::fromUtf8(row.expected);
+}
+
+void TestProfileReader::badFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    const QString path = kBadFiles + u'/' + file;
+    const QByteArray bytes = ReadBytes(path);
+    QVERIFY(QFileInfo(path).isFile());
+
+    Profile profile;
+    profile.SetModified();
+    const QString message = LoadProfileFile(profile, path, nullptr, Environment());
+    if (expected.startsWith(QStringLiteral("Error"))) {
+        QCOMPARE(message, expected.arg(path));
+        QVERIFY(IsUntouched(profile));
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(LoadedAs(profile), expected);
+    }
+    // A names-and-values read agrees, and reading never changes the file.
+    Profile listed;
+    QCOMPARE(LoadProfileFile(listed, path, nullptr, Environment(true)), message);
+    if (message.isEmpty())
+        QCOMPARE(Snapshot(listed.RootRisk(), true), Snapshot(profile.RootRisk(), true));
+    QCOMPARE(ReadBytes(path), bytes);
+}
+
+void TestProfileReader::everyBadFileHasARow()
+{
+    QStringList rows;
+    for (const BadFile& row : kBadFileRows)
+        rows << QString::fromLatin1(row.file);
+    rows.sort();
+    QCOMPARE(QDir(kBadFiles).entryList(QDir::Files, QDir::Name), rows);
 }
 
 void TestProfileReader::fileWithoutRisks_data()

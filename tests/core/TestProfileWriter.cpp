@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "FaultyTargets.h"
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
 
@@ -463,22 +464,37 @@ void TestProfileWriter::largeFileEncodedAsTheWholeText()
 
 void TestProfileWriter::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("target"); // relative to a fresh folder holding "old.qrv"
+    // Relative to a fresh folder holding "old.qrv", the folder "folder.qrv", the named pipe
+    // "pipe.qrv", "link.qrv" linking to it and, where device nodes can be made, "full.qrv", a
+    // device that takes no byte, with "full-link.qrv" linking to it.
+    QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<int>("risks");      // subrisks of the saved profile
-    QTest::addColumn<bool>("diskFull");  // the file may not grow beyond 100 bytes
+    QTest::addColumn<int>("limit");      // no file may grow beyond that many bytes; -1: no limit
     QTest::addColumn<bool>("fullSave");
     QTest::addColumn<QString>("failure"); // the start of the message
     const QString open = QStringLiteral("^Error \\d+: Could not open file '");
     const QString write = QStringLiteral("^Error 57: Could not write to file '");
-    QTest::newRow("missing folder") << QStringLiteral("missing/new.qrv") << false << 1 << false << true << open;
-    QTest::newRow("read-only file") << QStringLiteral("old.qrv") << true << 1 << false << true << open;
-    QTest::newRow("target is a folder") << QStringLiteral("folder.qrv") << false << 1 << false << true << open;
-    QTest::newRow("folder is a plain file") << QStringLiteral("old.qrv/new.qrv") << false << 1 << false << true << open;
+    const QString notRegular = QStringLiteral("^Error 75: Could not open file '");
+    QTest::newRow("missing folder") << QStringLiteral("missing/new.qrv") << false << 1 << -1 << true << open;
+    QTest::newRow("read-only file") << QStringLiteral("old.qrv") << true << 1 << -1 << true << open;
+    QTest::newRow("target is a folder") << QStringLiteral("folder.qrv") << false << 1 << -1 << true << open;
+    QTest::newRow("folder is a plain file") << QStringLiteral("old.qrv/new.qrv") << false << 1 << -1 << true << open;
     // Smaller than the write buffer: everything fails only at the final flush.
-    QTest::newRow("disk full, small profile") << QStringLiteral("old.qrv") << false << 1 << true << true << write;
-    QTest::newRow("disk full, large profile") << QStringLiteral("old.qrv") << false << 400 << true << true << write;
-    QTest::newRow("disk full, small export") << QStringLiteral("old.qrv") << false << 1 << true << false << write;
+    QTest::newRow("disk full, small profile") << QStringLiteral("old.qrv") << false << 1 << 100 << true << write;
+    QTest::newRow("disk full, large profile") << QStringLiteral("old.qrv") << false << 400 << 100 << true << write;
+    QTest::newRow("disk full, small export") << QStringLiteral("old.qrv") << false << 1 << 100 << false << write;
+    QTest::newRow("disk full, large export") << QStringLiteral("old.qrv") << false << 400 << 100 << false << write;
+    QTest::newRow("no byte fits, profile") << QStringLiteral("old.qrv") << false << 1 << 0 << true << write;
+    QTest::newRow("no byte fits, export") << QStringLiteral("old.qrv") << false << 1 << 0 << false << write;
+    QTest::newRow("export, missing folder") << QStringLiteral("missing/new.qrv") << false << 1 << -1 << false << open;
+    QTest::newRow("export, target is a folder") << QStringLiteral("folder.qrv") << false << 1 << -1 << false << open;
+    QTest::newRow("target is a pipe") << QStringLiteral("pipe.qrv") << false << 1 << -1 << true << notRegular;
+    QTest::newRow("export through a link to a pipe") << QStringLiteral("link.qrv") << false << 1 << -1 << false
+                                                      << notRegular;
+    QTest::newRow("full device") << QStringLiteral("full.qrv") << false << 1 << -1 << true << notRegular;
+    QTest::newRow("export through a link to a full device")
+        << QStringLiteral("full-link.qrv") << false << 1 << -1 << false << notRegular;
 }
 
 void TestProfileWriter::failedSaveKeepsOldFile()
@@ -486,7 +502,7 @@ void TestProfileWriter::failedSaveKeepsOldFile()
     QFETCH(QString, target);
     QFETCH(bool, readOnly);
     QFETCH(int, risks);
-    QFETCH(bool, diskFull);
+    QFETCH(int, limit);
     QFETCH(bool, fullSave);
     QFETCH(QString, failure);
     QTemporaryDir dir;
@@ -494,6 +510,17 @@ void TestProfileWriter::failedSaveKeepsOldFile()
     const QByteArray oldBytes = ReadBytes(kExample);
     QVERIFY(WriteBytes(old, oldBytes));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.qrv")));
+    QVERIFY(MakePipe(dir.filePath(QStringLiteral("pipe.qrv"))));
+    QVERIFY(QFile::link(QStringLiteral("pipe.qrv"), dir.filePath(QStringLiteral("link.qrv"))));
+    QStringList entries{QStringLiteral("folder.qrv"), QStringLiteral("link.qrv"), QStringLiteral("old.qrv"),
+                        QStringLiteral("pipe.qrv")};
+    if (MakeFullDevice(dir.filePath(QStringLiteral("full.qrv")))) {
+        QVERIFY(QFile::link(QStringLiteral("full.qrv"), dir.filePath(QStringLiteral("full-link.qrv"))));
+        entries << QStringLiteral("full-link.qrv") << QStringLiteral("full.qrv");
+        entries.sort();
+    } else if (target.startsWith(u"full")) {
+        QSKIP("this user may not make device nodes");
+    }
     if (readOnly) {
         QVERIFY(QFile::setPermissions(old, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         if (QFileInfo(old).isWritable())
@@ -506,24 +533,27 @@ void TestProfileWriter::failedSaveKeepsOldFile()
         profile.CreateRisk(QStringLiteral("Payroll %1").arg(i), profile.RootRisk()).Nature = QStringLiteral("Wages");
     QString message;
     {
-        std::optional<FileSizeLimit> limit;
-        if (diskFull) {
-            limit.emplace(100);
-            QVERIFY(limit->Active());
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit >= 0) {
+            sizeLimit.emplace(rlim_t(limit));
+            QVERIFY(sizeLimit->Active());
         }
         message = WriteProfileFile(path, profile, profile.RootRisk(), fullSave, AllPropertyFlags(false),
                                    FixedClock(QDate(1999, 3, 31)), nullptr);
     }
     const QRegularExpression form(failure + QRegularExpression::escape(path) + QStringLiteral("'\\.\\r[^\\r\\n]+$"));
     QVERIFY2(form.match(message).hasMatch(), qPrintable(message));
-    if (diskFull)
+    if (limit >= 0)
         QVERIFY2(message.endsWith(QStringLiteral("File too large")), qPrintable(message));
 
     QCOMPARE(ReadBytes(old), oldBytes);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.qrv"))).isDir());
+    for (const char* special : {"pipe.qrv", "link.qrv", "full.qrv", "full-link.qrv"}) {
+        const QFileInfo info(dir.filePath(QString::fromLatin1(special)));
+        QVERIFY2(!info.isFile(), special); // still the pipe or device, not a file put in its place
+    }
     // No temporary file is left behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{QStringLiteral("folder.qrv"), QStringLiteral("old.qrv")}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden), entries);
 }
 
 void TestProfileWriter::writeAllReportsShortWrites_data()

@@ -1,3 +1,5 @@
+#include "FaultyTargets.h"
+#include "FileSizeLimit.h"
 #include "GeneratedProfile.h"
 #include "TestFiles.h"
 #include "model/Profile.h"
@@ -338,20 +340,37 @@ private slots:
     void failedWrites_data()
     {
         QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("html");
         QTest::addColumn<QString>("expectedStart");
-        QTest::newRow("folder in the way") << QStringLiteral("folder") << QStringLiteral("Error 75:\r");
-        QTest::newRow("missing folder") << QStringLiteral("missing/r.html") << QStringLiteral("Error 76:\r");
-        QTest::newRow("read-only folder") << QStringLiteral("locked/r.html") << QStringLiteral("Error 70:\r");
+        QTest::newRow("folder in the way") << QStringLiteral("folder") << true << QStringLiteral("Error 75:\r");
+        QTest::newRow("missing folder") << QStringLiteral("missing/r.html") << true << QStringLiteral("Error 76:\r");
+        QTest::newRow("read-only folder") << QStringLiteral("locked/r.html") << true << QStringLiteral("Error 70:\r");
+        QTest::newRow("csv, folder in the way") << QStringLiteral("folder") << false << QStringLiteral("Error 75:\r");
+        QTest::newRow("csv, missing folder") << QStringLiteral("missing/r.csv") << false << QStringLiteral("Error 76:\r");
+        QTest::newRow("html, a pipe") << QStringLiteral("pipe") << true
+                                      << QStringLiteral("Error 75:\rNot a regular ");
+        QTest::newRow("csv, link to a full device") << QStringLiteral("full-link") << false
+                                                    << QStringLiteral("Error 75:\rNot a regular ");
     }
     void failedWrites()
     {
         QFETCH(QString, where);
+        QFETCH(bool, html);
         QFETCH(QString, expectedStart);
         if (where.startsWith(u"locked") && geteuid() == 0)
             QSKIP("root writes into read-only folders");
         QTemporaryDir folder;
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder")));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("locked")));
+        QVERIFY(MakePipe(folder.filePath(QStringLiteral("pipe"))));
+        QStringList entries{QStringLiteral("folder"), QStringLiteral("locked"), QStringLiteral("pipe")};
+        if (MakeFullDevice(folder.filePath(QStringLiteral("full")))) {
+            QVERIFY(QFile::link(QStringLiteral("full"), folder.filePath(QStringLiteral("full-link"))));
+            entries << QStringLiteral("full") << QStringLiteral("full-link");
+            entries.sort();
+        } else if (where.startsWith(u"full")) {
+            QSKIP("this user may not make device nodes");
+        }
         const QString old = folder.filePath(QStringLiteral("locked/r.html"));
         QVERIFY(WriteBytes(old, "old report"));
         QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("locked")),
@@ -360,7 +379,8 @@ private slots:
         LoadBoard(profile);
         MarkRisksInScope(profile.RootRisk(), -1, 0);
         const QString path = folder.filePath(where);
-        const QString error = WriteHtmlReport(path, profile.RootRisk(), HtmlReportOptions{});
+        const QString error = html ? WriteHtmlReport(path, profile.RootRisk(), HtmlReportOptions{})
+                                   : WriteCsvReport(path, profile.RootRisk(), AllPropertyFlags(true));
         QFile::setPermissions(folder.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner |
                                                                            QFile::ExeOwner);
         QVERIFY2(error.startsWith(expectedStart), qPrintable(error));
@@ -368,6 +388,12 @@ private slots:
         QCOMPARE(ReadBytes(old), QByteArray("old report"));
         QCOMPARE(QDir(folder.filePath(QStringLiteral("locked"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("r.html")});
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("folder"))).isDir());
+        for (const char* special : {"pipe", "full", "full-link"})
+            QVERIFY2(!QFileInfo(folder.filePath(QString::fromLatin1(special))).isFile(), special);
+        // Nothing half-written stays behind.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 entries);
     }
 
     // A full device (here a file-size limit) fails the write and keeps the older report intact.
@@ -375,14 +401,19 @@ private slots:
     {
         QTest::addColumn<bool>("html");
         QTest::addColumn<int>("risks");
-        QTest::newRow("html, small") << true << 5;
-        QTest::newRow("html, large") << true << 400;
-        QTest::newRow("csv, large") << false << 400;
+        QTest::addColumn<bool>("nothingFits"); // else half of the report fits
+        QTest::newRow("html, small") << true << 5 << false;
+        QTest::newRow("html, large") << true << 400 << false;
+        QTest::newRow("csv, large") << false << 400 << false;
+        QTest::newRow("csv, small") << false << 5 << false;
+        QTest::newRow("html, no byte fits") << true << 5 << true;
+        QTest::newRow("csv, no byte fits") << false << 5 << true;
     }
     void fullDevice()
     {
         QFETCH(bool, html);
         QFETCH(int, risks);
+        QFETCH(bool, nothingFits);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("r.out"));
         QVERIFY(WriteBytes(path, "old report"));
@@ -391,16 +422,14 @@ private slots:
         MarkRisksInScope(profile.RootRisk(), -1, 0);
         const qsizetype size = html ? MakeHtmlReport(profile.RootRisk(), path, HtmlReportOptions{}).size()
                                     : MakeCsvReport(profile.RootRisk(), AllPropertyFlags(true)).size();
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit limited = saved;
-        limited.rlim_cur = rlim_t(size / 2);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const QString error = html ? WriteHtmlReport(path, profile.RootRisk(), HtmlReportOptions{})
-                                   : WriteCsvReport(path, profile.RootRisk(), AllPropertyFlags(true));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        QVERIFY2(error.startsWith(QStringLiteral("Error ")), qPrintable(error));
+        QString error;
+        {
+            FileSizeLimit limit(nothingFits ? 0 : rlim_t(size / 2));
+            QVERIFY(limit.Active());
+            error = html ? WriteHtmlReport(path, profile.RootRisk(), HtmlReportOptions{})
+                         : WriteCsvReport(path, profile.RootRisk(), AllPropertyFlags(true));
+        }
+        QCOMPARE(error, QStringLiteral("Error 57:\rFile too large"));
         QCOMPARE(ReadBytes(path), QByteArray("old report"));
         // Nothing half-written stays behind.
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.out")});

@@ -4,7 +4,10 @@
 #include "app/PasswordHash.h"
 #include "app/RecentFiles.h"
 
+#include "FaultyTargets.h"
 #include "FileSizeLimit.h"
+
+#include <optional>
 
 #include <QtTest>
 
@@ -50,11 +53,14 @@ private slots:
     void settingsFileIsTheOwnersAlone();
     void lineBreaksNeverReachTheSettingsFile();
     void byteOrderMarkIsSkipped();
+    void settingsWriteOnAFullDiskKeepsTheOldFile_data();
     void settingsWriteOnAFullDiskKeepsTheOldFile();
     void samplesThenSettingsGiveSavedOrderFirst();
     void noSamplesAndEmptySettingsGiveEmptyList();
     void logFramesSessions();
+    void logThatCannotOpenWarnsAndStaysSilent_data();
     void logThatCannotOpenWarnsAndStaysSilent();
+    void logThatFillsUpKeepsWhatItHolds();
     void passwordHashIsOneWayAndIgnoresCase();
 };
 
@@ -299,20 +305,63 @@ void TestSettings::byteOrderMarkIsSkipped()
     QCOMPARE(settings.AutosaveMinutes, 9);
 }
 
+void TestSettings::settingsWriteOnAFullDiskKeepsTheOldFile_data()
+{
+    // Relative to a folder holding the old "quorvane.ini", the folder "folder.ini", the plain file
+    // "plain" and, where device nodes can be made, "full-link.ini" linking to a device that takes
+    // no byte.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("limit"); // no file may grow beyond that many bytes; -1: no limit
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("disk full after 16 bytes") << QStringLiteral("quorvane.ini") << 16 << false;
+    QTest::newRow("no byte fits") << QStringLiteral("quorvane.ini") << 0 << false;
+    QTest::newRow("target is a folder") << QStringLiteral("folder.ini") << -1 << false;
+    QTest::newRow("folder cannot be made") << QStringLiteral("plain/config/quorvane.ini") << -1 << false;
+    QTest::newRow("link to a full device") << QStringLiteral("full-link.ini") << -1 << false;
+    // The first run: the settings folder is made.
+    QTest::newRow("missing folder is made") << QStringLiteral("new/config/quorvane.ini") << -1 << true;
+}
+
 void TestSettings::settingsWriteOnAFullDiskKeepsTheOldFile()
 {
+    QFETCH(QString, target);
+    QFETCH(int, limit);
+    QFETCH(bool, saved);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("quorvane.ini"));
+    const QString old = folder.filePath(QStringLiteral("quorvane.ini"));
     AppSettings settings;
-    QVERIFY(SaveSettingsFile(settings, path));
-    const QString before = ReadAll(path);
-    settings.AutosaveMinutes = 17;
-    {
-        FileSizeLimit limit(16);
-        QVERIFY(limit.Active());
-        QVERIFY(!SaveSettingsFile(settings, path));
+    QVERIFY(SaveSettingsFile(settings, old));
+    const QString before = ReadAll(old);
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.ini")));
+    Touch(folder.filePath(QStringLiteral("plain")));
+    QStringList entries{QStringLiteral("folder.ini"), QStringLiteral("plain"), QStringLiteral("quorvane.ini")};
+    if (MakeFullDevice(folder.filePath(QStringLiteral("full")))) {
+        QVERIFY(QFile::link(QStringLiteral("full"), folder.filePath(QStringLiteral("full-link.ini"))));
+        entries << QStringLiteral("full") << QStringLiteral("full-link.ini");
+    } else if (target.startsWith(u"full")) {
+        QSKIP("this user may not make device nodes");
     }
-    QCOMPARE(ReadAll(path), before);
+    if (saved)
+        entries << target.section(u'/', 0, 0);
+    entries.sort();
+
+    settings.AutosaveMinutes = 17;
+    const QString path = folder.filePath(target);
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit >= 0) {
+            sizeLimit.emplace(rlim_t(limit));
+            QVERIFY(sizeLimit->Active());
+        }
+        QCOMPARE(SaveSettingsFile(settings, path), saved);
+    }
+    QCOMPARE(ReadAll(old), before);
+    if (saved)
+        QVERIFY(ReadAll(path).contains(QStringLiteral("Autosave=17\n")));
+    QVERIFY(!QFileInfo(folder.filePath(QStringLiteral("full"))).isFile());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             entries);
 }
 
 void TestSettings::samplesThenSettingsGiveSavedOrderFirst()
@@ -362,16 +411,76 @@ void TestSettings::logFramesSessions()
                                            "Session started\r\nEmployee 'Jane Doe' created\r\nSession finished\r\n\r\n"));
 }
 
+void TestSettings::logThatCannotOpenWarnsAndStaysSilent_data()
+{
+    // Relative to a fresh folder holding the folder "folder.log" and "full.log", a link to the
+    // system's full device (appending never replaces what it writes to).
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("limit"); // no file may grow beyond that many bytes; -1: no limit
+    QTest::newRow("missing folder") << QStringLiteral("missing/quorvane.log") << -1;
+    QTest::newRow("target is a folder") << QStringLiteral("folder.log") << -1;
+    QTest::newRow("full device") << QStringLiteral("full.log") << -1;
+    QTest::newRow("not even the first line fits") << QStringLiteral("quorvane.log") << 8;
+}
+
 void TestSettings::logThatCannotOpenWarnsAndStaysSilent()
 {
+    QFETCH(QString, target);
+    QFETCH(int, limit);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("missing/quorvane.log"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.log")));
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists() && target == u"full.log")
+        QSKIP("no full device here");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), folder.filePath(QStringLiteral("full.log"))));
+    const QString path = folder.filePath(target);
     ActivityLog log;
-    QCOMPARE(log.OpenLog(path), QStringLiteral("Warning: The logfile '") + path +
-                                    QStringLiteral("' could not be opened. Operations in this session will not be logged"));
+    QString warning;
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit >= 0) {
+            sizeLimit.emplace(rlim_t(limit));
+            QVERIFY(sizeLimit->Active());
+        }
+        warning = log.OpenLog(path);
+        QVERIFY(!log.IsOpen());
+        log.LogActivity(QStringLiteral("nothing happens"));
+    }
+    QCOMPARE(warning, QStringLiteral("Warning: The logfile '") + path +
+                          QStringLiteral("' could not be opened. Operations in this session will not be logged"));
     QVERIFY(!log.IsOpen());
     log.LogActivity(QStringLiteral("nothing happens"));
-    QVERIFY(!QFile::exists(path));
+    log.Close();
+    if (QFileInfo(path).isFile()) // a device reads without end
+        QVERIFY(!ReadAll(path).contains(QStringLiteral("nothing happens")));
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+void TestSettings::logThatFillsUpKeepsWhatItHolds()
+{
+    // The disk fills up during the session: nothing fails that the user does, what the log held
+    // stays as it was, and logging goes on once there is room again.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.log"));
+    const QByteArray old("Session started\r\nAn earlier session\r\nSession finished\r\n\r\n");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(old), old.size());
+    file.close();
+    ActivityLog log;
+    QCOMPARE(log.OpenLog(path), QString());
+    const qint64 opened = QFileInfo(path).size();
+    {
+        FileSizeLimit limit(rlim_t(opened + 4));
+        QVERIFY(limit.Active());
+        log.LogActivity(QStringLiteral("Risk 'A' created"));
+        log.LogActivity(QStringLiteral("Risk 'B' created"));
+    }
+    QVERIFY(log.IsOpen());
+    log.LogActivity(QStringLiteral("Risk 'C' created"));
+    log.Close();
+    const QByteArray bytes = ReadAll(path).toUtf8();
+    QVERIFY(bytes.startsWith(old + "Session started\r\n"));
+    QVERIFY2(bytes.endsWith("Risk 'C' created\r\n"), bytes.constData());
 }
 
 void TestSettings::passwordHashIsOneWayAndIgnoresCase()

@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "MainWindowFixture.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
@@ -15,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace qrv;
 
@@ -295,6 +298,47 @@ private slots:
         App().SelectedRisk = nullptr;
         fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("No risk is selected"));
         fixture_->Action("mnuRiskExport")->trigger();
+    }
+
+    // The message, nothing else; an older file of that name is kept, and nothing is left beside it.
+    void failedExportKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("target"); // in the fixture's folder, which holds "old.qrv"
+        QTest::addColumn<int>("limit");      // no file may grow beyond that many bytes; -1: no limit
+        QTest::addColumn<QString>("message"); // a pattern; %1 is the target's path
+        QTest::newRow("target is a folder") << QStringLiteral("folder") << -1
+                                            << QStringLiteral("^Error 75: Could not open file '%1'\\.\\rIs a directory$");
+        QTest::newRow("disk full after 100 bytes")
+            << QStringLiteral("old.qrv") << 100
+            << QStringLiteral("^Error 57: Could not write to file '%1'\\.\\rFile too large$");
+        QTest::newRow("no byte fits") << QStringLiteral("old.qrv") << 0
+                                      << QStringLiteral("^Error 57: Could not write to file '%1'\\.\\rFile too large$");
+    }
+    void failedExportKeepsTheOldFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, limit);
+        QFETCH(QString, message);
+        QVERIFY(WriteBytes(FolderPath(QStringLiteral("old.qrv")), "old branch"));
+        QVERIFY(QDir(fixture_->folder.path()).mkdir(QStringLiteral("folder")));
+        const QStringList before = QDir(fixture_->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        Select(QStringLiteral("A"));
+        const bool modified = App().profile.ProfileModified;
+        const QString path = FolderPath(target);
+        fixture_->prompts.YesNoAnswers = {true}; // replace what is there
+        fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(message.arg(QRegularExpression::escape(path))));
+        WhenShown<frmExport>([path, limit](frmExport& window) {
+            Control<QLineEdit>(window, "txtFilename")->setText(path);
+            std::optional<FileSizeLimit> sizeLimit;
+            if (limit >= 0)
+                sizeLimit.emplace(rlim_t(limit));
+            QTest::mouseClick(Control<QPushButton>(window, "cmdExport"), Qt::LeftButton);
+        });
+        fixture_->Action("mnuRiskExport")->trigger();
+        QCOMPARE(fixture_->prompts.Messages.size(), 1);
+        QCOMPARE(ReadBytes(FolderPath(QStringLiteral("old.qrv"))), QByteArray("old branch"));
+        QCOMPARE(QDir(fixture_->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(App().profile.ProfileModified, modified);
     }
 };
 

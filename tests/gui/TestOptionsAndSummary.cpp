@@ -3,6 +3,9 @@
 #include "app/AppSettings.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmProperties.h"
+#include "FaultyTargets.h"
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +20,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using namespace qrv;
 
@@ -64,6 +69,7 @@ private slots:
     void summaryShowsTheSelectedRisk();
     void printWritesThePageAndCloses();
     void summaryWithoutSelectionSaysSo();
+    void failedSettingsWriteIsReportedOnce_data();
     void failedSettingsWriteIsReportedOnce();
 
 private:
@@ -311,27 +317,59 @@ void TestOptionsAndSummary::summaryWithoutSelectionSaysSo()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+void TestOptionsAndSummary::failedSettingsWriteIsReportedOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("settings folder is a plain file") << QStringLiteral("folder");
+    QTest::newRow("settings file is a folder") << QStringLiteral("file is a folder");
+    QTest::newRow("settings file is a full device") << QStringLiteral("device");
+    QTest::newRow("disk full after 16 bytes") << QStringLiteral("limit");
+}
+
 void TestOptionsAndSummary::failedSettingsWriteIsReportedOnce()
 {
-    // The settings folder is a file: nothing can be written below it.
+    QFETCH(QString, fault);
     QTemporaryDir folder;
-    const QString blocker = folder.filePath(QStringLiteral("not-a-folder"));
-    QFile file(blocker);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
+    if (fault == u"folder") {
+        // Nothing can be written below a plain file.
+        const QString blocker = folder.filePath(QStringLiteral("not-a-folder"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
+    } else {
+        qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+        if (fault == u"file is a folder")
+            QVERIFY(QDir().mkpath(SettingsFilePath()));
+        else if (fault == u"device" && !MakeFullDevice(SettingsFilePath()))
+            QSKIP("this user may not make device nodes");
+        else if (fault == u"limit")
+            QVERIFY(SaveSettingsFile(fixture_->app->settings, SettingsFilePath()));
+    }
     const QString path = SettingsFilePath();
+    const QByteArray before = fault == u"limit" ? ReadBytes(path) : QByteArray();
     fixture_->prompts.ExpectedMessages = {QStringLiteral("Error: The settings could not be saved to the settings file '") +
                                           path + u'\''};
+    std::optional<FileSizeLimit> sizeLimit;
+    if (fault == u"limit")
+        sizeLimit.emplace(16);
     InOptions([](frmOptions* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("txtWebBrowser"))->setText(QCoreApplication::applicationFilePath());
         dialog->findChild<QComboBox*>(QStringLiteral("cboCurrency"))->setCurrentIndex(1);
         dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         QVERIFY(!dialog->isVisible());
     });
+    sizeLimit.reset();
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     // The settings hold for the rest of the run all the same.
     QCOMPARE(fixture_->app->settings.CurrencySymbol, QStringLiteral("$"));
+    QCOMPARE(fixture_->prompts.Messages.size(), 1);
+    if (fault == u"limit")
+        QCOMPARE(ReadBytes(path), before);
+    else
+        QVERIFY(!QFileInfo(path).isFile());
+    // Only what was there: no temporary file beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
 QTEST_MAIN(TestOptionsAndSummary)

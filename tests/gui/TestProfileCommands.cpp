@@ -6,6 +6,7 @@
 #include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/ProgressDisplay.h"
+#include "FaultyTargets.h"
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using namespace qrv;
 
@@ -29,6 +31,7 @@ private slots:
     void saveAsAndReopenFollowTheFile();
     void cancelledFileQuestionChangesNothing_data();
     void cancelledFileQuestionChangesNothing();
+    void failedSaveShowsTheMessageAndKeepsTheChanges_data();
     void failedSaveShowsTheMessageAndKeepsTheChanges();
     void changesAreSavedBeforeAnotherProfileOpens_data();
     void changesAreSavedBeforeAnotherProfileOpens();
@@ -39,7 +42,10 @@ private slots:
     void autosave_data();
     void autosave();
     void autosaveTimerRunsOnlyOnceStarted();
+    void autosaveOnAFullDiskKeepsFileAndChanges_data();
     void autosaveOnAFullDiskKeepsFileAndChanges();
+    void failingLogOrSettingsNeverStopASave_data();
+    void failingLogOrSettingsNeverStopASave();
     void fileChangedByAnotherProgramIsNotOverwrittenSilently();
     void fileOnlyTouchedByAnotherProgramIsSavedAsBefore();
 
@@ -207,19 +213,49 @@ void TestProfileCommands::cancelledFileQuestionChangesNothing()
     QVERIFY(App().settings.RecentFilesList.Files().isEmpty());
 }
 
+void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the fixture's folder; "Mine.qrv" exists
+    QTest::addColumn<int>("limit");      // no file may grow beyond that many bytes; -1: no limit
+    QTest::addColumn<QString>("message"); // a pattern; %1 is the target's path
+    QTest::newRow("missing folder") << QStringLiteral("missing/Lost.qrv") << -1
+                                    << QStringLiteral("^Error 76: Could not open file '%1'\\.\\r.+$");
+    QTest::newRow("target is a folder") << QStringLiteral("Risk Profiles") << -1
+                                        << QStringLiteral("^Error 75: Could not open file '%1'\\.\\rIs a directory$");
+    QTest::newRow("disk full after 100 bytes")
+        << QStringLiteral("Risk Profiles/Mine.qrv") << 100
+        << QStringLiteral("^Error 57: Could not write to file '%1'\\.\\rFile too large$");
+    QTest::newRow("no byte fits") << QStringLiteral("Risk Profiles/Mine.qrv") << 0
+                                  << QStringLiteral("^Error 57: Could not write to file '%1'\\.\\rFile too large$");
+}
+
 void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
 {
-    const QString path = fixture_->folder.filePath(QStringLiteral("missing/Lost.qrv"));
+    QFETCH(QString, target);
+    QFETCH(int, limit);
+    QFETCH(QString, message);
+    const QByteArray mine = ReadBytes(SaveSample(QStringLiteral("Mine.qrv")));
+    const QString path = fixture_->folder.filePath(target);
+    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
     App().profile.SetModified();
-    fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(
-        QStringLiteral("^Error 76: Could not open file '") + QRegularExpression::escape(path) + QStringLiteral("'\\.\\r.+$")));
+    fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(message.arg(QRegularExpression::escape(path))));
 
-    Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait"));
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit >= 0) {
+            sizeLimit.emplace(rlim_t(limit));
+            QVERIFY(sizeLimit->Active());
+        }
+        Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait"));
+    }
 
     QVERIFY(App().profile.ProfileModified);
     QVERIFY(Status().isEmpty());
     QVERIFY(fixture_->window->isEnabled());
     QVERIFY(!fixture_->window->Progress().IsBusy());
+    QCOMPARE(ReadBytes(ProfilePath(QStringLiteral("Mine.qrv"))), mine);
+    QCOMPARE(QDir(App().paths.ProfilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Mine.qrv")});
 }
 
 void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens_data()
@@ -352,23 +388,117 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
         QCOMPARE(ReadBytes(path), content);
 }
 
+void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges_data()
+{
+    QTest::addColumn<int>("limit");        // no file may grow beyond that many bytes; -1: no limit
+    QTest::addColumn<bool>("folderGone");  // the profile's folder was removed meanwhile
+    QTest::addColumn<QString>("message");  // %1 is the profile's path
+    // Smaller than the profile, which fits the write buffer.
+    QTest::newRow("disk full after 100 bytes") << 100 << false
+                                               << QStringLiteral("Error 57: Could not write to file '%1'.\rFile too large");
+    QTest::newRow("no byte fits") << 0 << false
+                                  << QStringLiteral("Error 57: Could not write to file '%1'.\rFile too large");
+    QTest::newRow("folder gone") << -1 << true
+                                 << QStringLiteral("Error 76: Could not open file '%1'.\rNo such file or directory");
+    // Another program put a folder there: skipped as any change by another program.
+    QTest::newRow("file replaced by a folder") << -1 << false << QString();
+}
+
 void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
 {
+    QFETCH(int, limit);
+    QFETCH(bool, folderGone);
+    QFETCH(QString, message);
     const QString path = SaveSample(QStringLiteral("Mine.qrv"));
     const QByteArray before = ReadBytes(path);
     Root().SubriskAt(2)->Name = QStringLiteral("C changed");
     App().profile.SetModified();
     App().settings.AutosaveMinutes = 1;
-    fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("Error 57: Could not write to file '") + path +
-                                                 QStringLiteral("'.\rFile too large"));
+    if (folderGone)
+        QVERIFY(QDir(App().paths.ProfilesFolder()).removeRecursively());
+    if (message.isEmpty())
+        QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+    else
+        fixture_->prompts.ExpectedMessages.push_back(message.arg(path));
     {
-        FileSizeLimit limit(100); // smaller than the profile, which fits the write buffer
-        QVERIFY(limit.Active());
+        std::optional<FileSizeLimit> sizeLimit;
+        if (limit >= 0) {
+            sizeLimit.emplace(rlim_t(limit));
+            QVERIFY(sizeLimit->Active());
+        }
         Commands().AutosaveTick();
     }
-    QCOMPARE(ReadBytes(path), before);
+    QCOMPARE(ReadBytes(path), folderGone || message.isEmpty() ? QByteArray() : before);
     QVERIFY(App().profile.ProfileModified);
     QVERIFY(!Status().startsWith(QStringLiteral("Autosaved")));
+    QVERIFY(fixture_->window->isEnabled());
+    if (message.isEmpty()) {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(Status(), QStringLiteral("Autosave skipped: the file '") + path +
+                               QStringLiteral("' has been changed by another program"));
+    }
+    if (!folderGone)
+        QCOMPARE(QDir(App().paths.ProfilesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Mine.qrv")});
+}
+
+void TestProfileCommands::failingLogOrSettingsNeverStopASave_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("log on a full disk") << QStringLiteral("log");
+    QTest::newRow("settings folder is a plain file") << QStringLiteral("settings folder");
+    QTest::newRow("settings file is a folder") << QStringLiteral("settings folder in the way");
+    QTest::newRow("settings file is a full device") << QStringLiteral("settings device");
+}
+
+void TestProfileCommands::failingLogOrSettingsNeverStopASave()
+{
+    // Neither the activity log nor the settings file is the user's work: when they cannot be
+    // written, Save As goes on without a word.
+    QFETCH(QString, fault);
+    const QString logPath = fixture_->folder.filePath(QStringLiteral("quorvane.log"));
+    std::optional<FileSizeLimit> sizeLimit;
+    if (fault == u"log") {
+        // Larger than the limit, which the profile and the settings fit.
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::Append));
+        QVERIFY(log.write(QByteArray(64 * 1024, 'x') + "\r\n") > 0);
+        log.close();
+        sizeLimit.emplace(32 * 1024);
+        QVERIFY(sizeLimit->Active());
+    } else if (fault == u"settings folder") {
+        const QString plain = fixture_->folder.filePath(QStringLiteral("plain"));
+        QVERIFY(WriteBytes(plain, "plain"));
+        qputenv("XDG_CONFIG_HOME", plain.toUtf8());
+    } else if (fault == u"settings folder in the way") {
+        QFile::remove(SettingsFilePath());
+        QVERIFY(QDir().mkpath(SettingsFilePath()));
+    } else if (QFile::remove(SettingsFilePath()), !MakeFullDevice(SettingsFilePath())) {
+        QSKIP("this user may not make device nodes");
+    }
+    const QByteArray logBefore = ReadBytes(logPath);
+    const QString path = ProfilePath(QStringLiteral("Saved.qrv"));
+    App().profile.SetModified();
+    fixture_->prompts.FileAnswers = {path};
+
+    fixture_->Action("mnuFileSaveAs")->trigger();
+    sizeLimit.reset();
+
+    QVERIFY(fixture_->prompts.Messages.isEmpty());
+    QVERIFY(!App().profile.ProfileModified);
+    QCOMPARE(App().profile.CurrentProfileFile, path);
+    QCOMPARE(Status(), QStringLiteral("Saving is complete."));
+    QVERIFY(fixture_->window->isEnabled());
+    QVERIFY(ReadFile(path).contains(QStringLiteral("\nRisk=Saved\r\n")));
+    QCOMPARE(App().settings.RecentFilesList.Files().first(), path);
+    if (fault == u"log")
+        QCOMPARE(ReadBytes(logPath), logBefore);
+    else
+        QVERIFY(ReadFile(logPath).contains(QStringLiteral("Exported risk 'Saved' to file '") + path + u'\''));
+    if (fault == u"log")
+        QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + path));
+    else
+        QVERIFY(!QFileInfo(SettingsFilePath()).isFile()); // still what was in the way
 }
 
 void TestProfileCommands::fileChangedByAnotherProgramIsNotOverwrittenSilently()

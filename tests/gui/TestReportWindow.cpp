@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "MainWindowFixture.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "report/HtmlReport.h"
 #include "report/ReportFiles.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace qrv;
 
@@ -345,16 +348,45 @@ private slots:
         QCOMPARE(QString::fromLatin1(ReadBytes(path)), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
 
+    // The message, no question whether to view it, the window stays, an older report is kept.
+    void failedWriteShowsTheError_data()
+    {
+        QTest::addColumn<QString>("target"); // in the fixture's folder, which holds "old.html"
+        QTest::addColumn<int>("limit");      // no file may grow beyond that many bytes; -1: no limit
+        QTest::addColumn<QString>("message"); // a pattern
+        QTest::newRow("missing folder") << QStringLiteral("missing/r.html") << -1 << QStringLiteral("^Error 76:\\r.+$");
+        QTest::newRow("target is a folder") << QStringLiteral("folder") << -1
+                                            << QStringLiteral("^Error 75:\\rIs a directory$");
+        QTest::newRow("disk full after 100 bytes") << QStringLiteral("old.html") << 100
+                                                   << QStringLiteral("^Error 57:\\rFile too large$");
+        QTest::newRow("no byte fits") << QStringLiteral("old.html") << 0 << QStringLiteral("^Error 57:\\rFile too large$");
+    }
     void failedWriteShowsTheError()
     {
-        const QString path = FolderPath(QStringLiteral("missing/r.html"));
+        QFETCH(QString, target);
+        QFETCH(int, limit);
+        QFETCH(QString, message);
+        QVERIFY(WriteBytes(FolderPath(QStringLiteral("old.html")), "old report"));
+        QVERIFY(QDir(fixture_->folder.path()).mkdir(QStringLiteral("folder")));
+        const QStringList before = QDir(fixture_->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString path = FolderPath(target);
         Box(QStringLiteral("txtFilename"))->setText(path);
-        const QString expected = WriteHtmlReport(path, fixture_->app->profile.RootRisk(), HtmlReportOptions{});
-        QVERIFY(expected.startsWith(QStringLiteral("Error 76:\r")));
+        if (!target.startsWith(u"missing"))
+            fixture_->prompts.YesNoAnswers = {true}; // replace what is there
         fixture_->prompts.InputAnswers.push_back(QStringLiteral("t"));
-        fixture_->prompts.ExpectedMessages.push_back(expected);
-        Generate();
-        QVERIFY(!QFile::exists(path));
+        fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(message));
+        {
+            std::optional<FileSizeLimit> sizeLimit;
+            if (limit >= 0) {
+                sizeLimit.emplace(rlim_t(limit));
+                QVERIFY(sizeLimit->Active());
+            }
+            Generate();
+        }
+        QCOMPARE(fixture_->prompts.Messages.size(), 1);
+        QCOMPARE(ReadBytes(FolderPath(QStringLiteral("old.html"))), QByteArray("old report"));
+        QCOMPARE(QDir(fixture_->folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QVERIFY(QFileInfo(FolderPath(QStringLiteral("folder"))).isDir());
         QVERIFY(report_->isVisible());
     }
 

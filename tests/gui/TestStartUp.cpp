@@ -123,6 +123,8 @@ private slots:
     void exitOnTheOpenWindowEndsWithoutCloseDown();
     void exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves();
     void damagedPasswordValueAsksForANewPassword();
+    void logThatCannotBeWrittenWarnsOnceAndWorkGoesOn_data();
+    void logThatCannotBeWrittenWarnsOnceAndWorkGoesOn();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -296,6 +298,45 @@ void TestStartUp::damagedPasswordValueAsksForANewPassword()
     QVERIFY(IniFile::Load(settingsPath).ReadString(QStringLiteral("Settings"), QStringLiteral("EncryptedPassword"))
                 .startsWith(QStringLiteral("$argon2id$")));
     shell.App().log.Close();
+}
+
+void TestStartUp::logThatCannotBeWrittenWarnsOnceAndWorkGoesOn_data()
+{
+    QTest::addColumn<bool>("device"); // the log is a link to the full device; else a folder
+    QTest::newRow("log on a full device") << true;
+    QTest::newRow("log is a folder") << false;
+}
+
+void TestStartUp::logThatCannotBeWrittenWarnsOnceAndWorkGoesOn()
+{
+    QFETCH(bool, device);
+    const QString logPath = appPath_ + QStringLiteral("/quorvane.log");
+    if (device)
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath));
+    else
+        QVERIFY(QDir().mkpath(logPath));
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    prompts.ExpectedMessages = {QStringLiteral("Warning: The logfile '") + logPath +
+                                    QStringLiteral("' could not be opened. Operations in this session will not be logged"),
+                                TrainingStartMessage()};
+    StorePassword(QStringLiteral("Secret7"));
+    AppShell shell(prompts, clock, appPath_);
+    ModalRobot robot({Overview(), Overview(), Overview(), Overview(), LogOn(QStringLiteral("Secret7")),
+                      OpenSample(QStringLiteral("Corporate.qrv"))});
+    QVERIFY(shell.StartUp());
+    QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
+    frmMain& window = *shell.MainWindow();
+    window.Panel().UpdateRiskProperty(QStringLiteral("Nature"), QStringLiteral("Saved without a log"));
+    shell.App().settings.ConfirmOnExit = false;
+    QVERIFY(window.close());
+    QVERIFY(!shell.App().profile.ProfileModified);
+    shell.App().log.Close();
+    QCOMPARE(prompts.Messages.size(), 2); // the warning once, and nothing more about the log
+    QFile saved(appPath_ + QStringLiteral("/Risk Profiles/Corporate.qrv"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("Nature=Saved without a log"));
+    QVERIFY(!QFileInfo(logPath).isFile());
 }
 
 QTEST_MAIN(TestStartUp)

@@ -13,7 +13,8 @@ public:
     ActivityLog& operator=(const ActivityLog&) = delete;
 
     // Opens the log for appending and writes "Session started". Returns the warning to show
-    // when the file cannot be opened (the log then stays closed), else the empty text.
+    // when the file cannot be opened or takes not even that line (the log then stays closed),
+    // else the empty text.
     QString OpenLog(const QString& path);
     // Appends the text as one line; does nothing while the log is closed.
     void LogActivity(const QString& text);
@@ -22,6 +23,8 @@ public:
     void Close();
 
 private:
+    bool WriteLine(const QString& text);
+
     QString path_;
     QFile file_;
 };

@@ -39,8 +39,9 @@ bool SplitKeyLine(const QString& line, QString& key, QString& value)
 
 IniFile IniFile::Load(const QString& path)
 {
+    // Only a plain file: a device or pipe in its place would be read without end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
     return FromText(QString::fromUtf8(file.readAll()));
 }

@@ -28,6 +28,8 @@ QString CheckReadable(const QString& path)
         return OpenFailure(53, path, QStringLiteral("File not found"));
     if (info.isDir())
         return OpenFailure(75, path, QStringLiteral("Path/File access error: the path is a folder"));
+    if (!info.isFile()) // a device or pipe: read without end, or waiting for a writer
+        return OpenFailure(75, path, QStringLiteral("Path/File access error: the path is not a regular file"));
     if (info.size() > MaximumProfileFileSize)
         return OpenFailure(7, path, QStringLiteral("The file is too large to be a risk profile"));
     return {};
@@ -95,24 +97,25 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
         context.IsImport = isImport;
         context.AppPath = env.AppPath;
         context.NamesAndValuesOnly = env.NamesAndValuesOnly;
+        // A byte-order mark is no part of the first line even when the rest is not UTF-8 (text
+        // added by another editor): kept, it hid the top risk's line, and the first subrisk was
+        // read as the whole profile, so a save dropped everything else.
+        const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
         ParseResult parsed;
         if (env.NamesAndValuesOnly) {
             // Only names are decoded here: read as UTF-8 first and check the whole file only
             // when a name held a byte that another encoding would read differently. A full read
-            // keeps a byte-order mark in front of bytes that are not UTF-8, and quotes values in
-            // its messages, so a mark or a failure needs the check as well.
-            const qsizetype bom = bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) ? 3 : 0;
+            // quotes values in its messages, so a failure needs the check as well.
             parsed = ParseProfile(bytes.sliced(bom), profile, context, env.Progress);
-            if ((context.DecodedHighBytes || bom > 0 || !parsed.Error.isEmpty()) &&
+            if ((context.DecodedHighBytes || !parsed.Error.isEmpty()) &&
                 !IsValidUtf8(bytes.data() + bom, bytes.size() - bom)) {
                 context.Encoding = TextEncoding::Windows1252;
-                parsed = ParseProfile(bytes, profile, context, env.Progress);
+                parsed = ParseProfile(bytes.sliced(bom), profile, context, env.Progress);
             }
         } else {
-            const DetectedEncoding detected = DetectEncoding(bytes);
-            context.Encoding = detected.encoding;
+            context.Encoding = DetectEncoding(bytes).encoding;
             context.ReleaseReadBytes = true; // read once, and `content` is ours
-            parsed = ParseProfile(bytes.sliced(detected.bomLength), profile, context, env.Progress);
+            parsed = ParseProfile(bytes.sliced(bom), profile, context, env.Progress);
         }
         if (env.Progress)
             env.Progress(1, 0, parsed.RiskTotal);

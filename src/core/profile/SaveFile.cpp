@@ -29,9 +29,22 @@ int OpenErrorNumber(const QString& path)
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         return 76; // path not found
-    if (info.isDir())
+    if (info.isDir() || (info.exists() && !info.isFile()))
         return 75; // path/file access error
     return 70;     // permission denied
+}
+
+// Why the target cannot be replaced by a new file, or the empty text. A device, pipe or socket
+// (also behind a symbolic link) would itself be replaced by the renamed temporary file (a
+// privileged user would lose /dev/null), and writing into it directly is not a save.
+QString UnreplaceableReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("Is a directory");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("Not a regular file");
+    return {};
 }
 
 QString Describe(const QString& description)
@@ -46,9 +59,9 @@ QString WriteFileAtomically(const QString& path, const std::function<Produced(co
 {
     for (int attempt = 1;; ++attempt) {
         QSaveFile file(path);
-        if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-            const QString description =
-                QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
+        const QString unreplaceable = UnreplaceableReason(path);
+        if (!unreplaceable.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+            const QString description = !unreplaceable.isEmpty() ? unreplaceable : file.errorString();
             return QStringLiteral("Error %1: Could not open file '").arg(OpenErrorNumber(path)) + path +
                    QStringLiteral("'.") + LineBreak + Describe(description);
         }
