@@ -7,9 +7,6 @@
 
 #include <QFile>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace qrv;
@@ -47,10 +44,7 @@ void CheckKeys(const Profile& profile, const Risk& risk, QSet<QString>& seen)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const int fd = memfd_create("branch", 0);
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
-        fuzz::Fail("memfd");
-    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QString path = fuzz::AsFile(data, size);
 
     Profile profile;
     LoadBase(profile);

@@ -5,9 +5,6 @@
 
 #include "profile/ProfileLoader.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace qrv;
@@ -24,10 +21,7 @@ void RequireSameNames(const Risk& full, const Risk& quick)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const int fd = memfd_create("profile", 0);
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
-        fuzz::Fail("memfd");
-    const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QString path = fuzz::AsFile(data, size);
     LoadEnvironment env;
     env.AppPath = QStringLiteral("/opt/quorvane");
     Profile full;

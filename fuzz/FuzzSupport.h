@@ -7,11 +7,15 @@
 #include "util/TextCodec.h"
 
 #include <QByteArrayView>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qrv::fuzz {
 
@@ -37,6 +41,16 @@ inline ParseResult Parse(QByteArrayView bytes, Profile& profile, bool namesAndVa
 {
     std::fprintf(stderr, "FINDING: %s %s\n", what, detail.toUtf8().constData());
     std::abort();
+}
+
+// The bytes as a file the loader can open, without touching the disk: one memory file per
+// process, rewritten for every input.
+inline QString AsFile(const std::uint8_t* data, size_t size)
+{
+    static const int fd = memfd_create("input", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
+        Fail("memfd");
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
 }
 
 inline bool SameNumber(double a, double b)

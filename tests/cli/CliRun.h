@@ -11,14 +11,20 @@ struct Run {
     QString err;
 };
 
-inline Run Cli(const QStringList& arguments)
+// What a started run of the tool ended with (waits up to a minute).
+inline Run Finish(QProcess& process)
 {
-    QProcess process;
-    process.start(QStringLiteral(QRV_CLI_PATH), arguments);
     process.waitForFinished(60000);
     Run run;
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+inline Run Cli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(QRV_CLI_PATH), arguments);
+    return Finish(process);
 }

@@ -24,12 +24,7 @@ Run CliWithInput(const QStringList& arguments, const QByteArray& input, const QS
     process.start(QStringLiteral(QRV_CLI_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(60000);
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return Finish(process);
 }
 
 QString Fixture(const QString& name)

@@ -4,6 +4,7 @@
 #include "RiskEvaluation.h"
 #include "app/ActivityLog.h"
 #include "util/Dates.h"
+#include "util/Files.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,9 +13,6 @@
 #include <mutex>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -104,33 +102,17 @@ private:
 
     // Blocks are cut from regions of a large page each (where the system has them): a large tree
     // then takes a few page faults and few places in the address cache.
-    static constexpr size_t kRegionSize = size_t(2) << 20;
+    static constexpr size_t kRegionSize = kLargePageSize;
     static constexpr int kBlocksPerRegion = int(kRegionSize / kBlockSize);
 
     static char* NewRegion()
     {
-#if defined(__linux__)
-        // Mapped with room to spare, then cut to an aligned region.
-        void* mapped = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const auto aligned = (start + kRegionSize - 1) & ~std::uintptr_t(kRegionSize - 1);
-        if (aligned > start)
-            munmap(mapped, aligned - start);
-        const auto tail = aligned + kRegionSize;
-        if (start + 2 * kRegionSize > tail)
-            munmap(reinterpret_cast<void*>(tail), start + 2 * kRegionSize - tail);
-#if defined(MADV_HUGEPAGE)
-        madvise(reinterpret_cast<void*>(aligned), kRegionSize, MADV_HUGEPAGE);
-#endif
-        return reinterpret_cast<char*>(aligned);
-#else
+        if (char* region = MapLargePages(kRegionSize))
+            return region;
         void* memory = std::aligned_alloc(kRegionSize, kRegionSize);
         if (!memory)
             throw std::bad_alloc();
         return static_cast<char*>(memory);
-#endif
     }
 
     std::mutex mutex_;

@@ -29,28 +29,37 @@ QString FileNameOfPath(const QString& path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-FileBuffer::FileBuffer(qsizetype size) : size_(size)
+char* MapLargePages(size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr size_t kLargePage = size_t(2) << 20;
-    if (size >= qsizetype(kLargePage)) {
-        const size_t rounded = (size_t(size) + kLargePage - 1) & ~(kLargePage - 1);
-        // Mapped with a large page to spare, then cut to the aligned part.
-        void* mapped = mmap(nullptr, rounded + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const auto aligned = (start + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
-        if (aligned > start)
-            munmap(mapped, aligned - start);
-        if (start + rounded + kLargePage > aligned + rounded)
-            munmap(reinterpret_cast<void*>(aligned + rounded), start + rounded + kLargePage - (aligned + rounded));
-        madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
-        data_ = reinterpret_cast<char*>(aligned);
-        mapped_ = rounded;
-        return;
-    }
+    // Mapped with a large page to spare, then cut to the aligned part.
+    void* mapped = mmap(nullptr, size + kLargePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const auto aligned = (start + kLargePageSize - 1) & ~std::uintptr_t(kLargePageSize - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (start + size + kLargePageSize > aligned + size)
+        munmap(reinterpret_cast<void*>(aligned + size), start + size + kLargePageSize - (aligned + size));
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<char*>(aligned);
+#else
+    (void)size;
+    return nullptr;
 #endif
+}
+
+FileBuffer::FileBuffer(qsizetype size) : size_(size)
+{
+    if (size >= qsizetype(kLargePageSize)) {
+        const size_t rounded = (size_t(size) + kLargePageSize - 1) & ~(kLargePageSize - 1);
+        if (char* memory = MapLargePages(rounded)) {
+            data_ = memory;
+            mapped_ = rounded;
+            return;
+        }
+    }
     data_ = static_cast<char*>(std::malloc(size_t(std::max<qsizetype>(size, 1))));
     if (!data_)
         throw std::bad_alloc();
@@ -83,7 +92,6 @@ void ReleaseBufferPages(const char* begin, const char* end)
 
 #if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 namespace {
-constexpr std::uintptr_t kLargePageSize = std::uintptr_t(2) << 20;
 constexpr int kDefaultTopPad = 128 * 1024; // the C library's own
 constexpr int kTunedMmapThreshold = int(4 * 1024 * 1024 * sizeof(long)); // its tuning's maximum
 } // namespace
