@@ -4,6 +4,7 @@
 #include "model/Profile.h"
 #include "model/Risk.h"
 #include "profile/ProfileReader.h"
+#include "util/NumberText.h"
 #include "util/TextCodec.h"
 
 #include <QByteArrayView>
@@ -58,6 +59,15 @@ inline bool SameNumber(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// A value as the file can hold it: written with at most 15 significant digits (the file format's
+// rule), so a value read with more is rounded once by a save and then stays.
+inline bool SameWrittenNumber(double read, double readAgain)
+{
+    char buffer[kNumberTextCapacity];
+    const qsizetype length = FormatNumberText(read, buffer);
+    return SameNumber(LeadingNumber(buffer, length), readAgain);
+}
+
 // A multi-line text as the file can hold it: a line break at the very end is not written (the
 // file format's rule), so a text read with trailing empty lines loses them on the next save.
 inline QStringView WrittenText(const QString& text)
@@ -78,9 +88,9 @@ inline void RequireSameTree(const Risk& a, const Risk& b)
         Fail("Nature", where);
     if (WrittenText(a.RiskManagementNotes) != WrittenText(b.RiskManagementNotes))
         Fail("RiskManagementNotes", where);
-    if (WrittenText(a.BudgetText) != WrittenText(b.BudgetText) || !SameNumber(a.BudgetValue, b.BudgetValue))
+    if (WrittenText(a.BudgetText) != WrittenText(b.BudgetText) || !SameWrittenNumber(a.BudgetValue, b.BudgetValue))
         Fail("Budget", where);
-    if (WrittenText(a.ActualText) != WrittenText(b.ActualText) || !SameNumber(a.ActualValue, b.ActualValue))
+    if (WrittenText(a.ActualText) != WrittenText(b.ActualText) || !SameWrittenNumber(a.ActualValue, b.ActualValue))
         Fail("Actual", where);
     if (a.Weight() != b.Weight() || a.Is100PerCentRisk() != b.Is100PerCentRisk())
         Fail("Weight", where);

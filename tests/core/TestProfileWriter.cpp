@@ -324,12 +324,18 @@ void TestProfileWriter::numbers_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << QStringLiteral("0");
-    QTest::newRow("whole") << 2500.0 << QStringLiteral("2500");
-    QTest::newRow("decimal") << 1234.56 << QStringLiteral("1234.56");
-    QTest::newRow("negative") << -80.0 << QStringLiteral("-80");
-    QTest::newRow("large") << 1e15 << QStringLiteral("1E+15");
-    QTest::newRow("small fraction") << 0.1 << QStringLiteral("0.1");
+    QTest::addColumn<double>("readBack");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0") << 0.0;
+    QTest::newRow("whole") << 2500.0 << QStringLiteral("2500") << 2500.0;
+    QTest::newRow("decimal") << 1234.56 << QStringLiteral("1234.56") << 1234.56;
+    QTest::newRow("negative") << -80.0 << QStringLiteral("-80") << -80.0;
+    QTest::newRow("large") << 1e15 << QStringLiteral("1E+15") << 1e15;
+    QTest::newRow("small fraction") << 0.1 << QStringLiteral("0.1") << 0.1;
+    // A value read with more digits than the file keeps is rounded once, then stays.
+    QTest::newRow("sixteen digits") << 8888888888888888.0 << QStringLiteral("8.88888888888889E+15")
+                                    << 8.88888888888889e15;
+    QTest::newRow("38 digits") << -8.8888888888888888888888888888888888888e37
+                               << QStringLiteral("-8.88888888888889E+37") << -8.88888888888889e37;
 }
 
 void TestProfileWriter::numbers()
@@ -349,8 +355,12 @@ void TestProfileWriter::numbers()
     QVERIFY(WriteBytes(path, lines.join(QStringLiteral("\r\n")).toLatin1()));
     Profile loaded;
     QCOMPARE(LoadProfileFile(loaded, path, nullptr, {}), QString());
-    QCOMPARE(loaded.RootRisk().SubriskAt(0)->BudgetValue, value);
-    QCOMPARE(loaded.RootRisk().SubriskAt(0)->ActualValue, value);
+    QFETCH(double, readBack);
+    QCOMPARE(loaded.RootRisk().SubriskAt(0)->BudgetValue, readBack);
+    QCOMPARE(loaded.RootRisk().SubriskAt(0)->ActualValue, readBack);
+    const QStringList again = Lines(FullText(loaded, loaded.RootRisk()));
+    QVERIFY(again.contains(QStringLiteral("\t\tBudgetValue=") + text));
+    QVERIFY(again.contains(QStringLiteral("\t\tActualValue=") + text));
 }
 
 void TestProfileWriter::logsTheExport()
