@@ -16,6 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 
 namespace {
@@ -55,9 +58,15 @@ void BM_LoadProfile(benchmark::State& state)
         if (!error.isEmpty())
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(profile->RiskCount());
-        // Only the load is timed: releasing the tree is not part of it.
+        // Only the load is timed: releasing the tree is not part of it. The C library finishes a
+        // release only at a later large request (merging the freed blocks), which would land in
+        // the next timed load, and a small tree's memory would stay in the cache for it: each
+        // load starts from a heap given back, as a freshly started program has it.
         state.PauseTiming();
         profile.reset();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -9,15 +9,15 @@ bool FileExists(const QString& path);
 // The part after the last "/" or "\"; the whole text when there is none.
 QString FileNameOfPath(const QString& path);
 
-// Room for a file read whole: a large one gets memory of its own, aligned to large pages and
-// asking for them, so filling it takes a few page faults and freeing it hands it all back to the
-// system; a small one comes from the heap.
 // Anonymous memory of `size` bytes (a whole number of 2 MB pages), aligned to 2 MB and marked
 // for large pages where the system has them; nullptr where it cannot be had this way (the caller
 // then takes ordinary memory). Released with munmap(memory, size).
 constexpr size_t kLargePageSize = size_t(2) << 20;
 char* MapLargePages(size_t size);
 
+// Room for a file read whole: a large one gets memory of its own, aligned to large pages and
+// asking for them, so filling it takes a few page faults and freeing it hands it all back to the
+// system; a small one comes from the heap.
 class FileBuffer {
 public:
     explicit FileBuffer(qsizetype size); // throws std::bad_alloc
