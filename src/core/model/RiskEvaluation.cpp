@@ -17,37 +17,52 @@ int WeightShare(double weight, double siblingWeights)
 
 RiskEvaluation::RiskEvaluation(const Risk& top)
 {
-    // Each risk is read once, when its row is made: what completing a row needs later (its
-    // subrisks, its weight) is kept on the stack, and everything else lives in the rows, which
-    // lie side by side. A large tree lies scattered over the heap; going back to a risk after its
-    // subtree would fetch it from memory a second time.
+    // Each risk is read once, when its row is made: a parent's running sums and what completing
+    // it needs (its subrisks, its weight) are kept on the stack, which stays in the cache, until
+    // its row is completed; the rows lie side by side. A large tree lies scattered over the heap;
+    // going back to a risk or a row after its subtree would fetch it from memory a second time.
     struct Frame {
         qsizetype row;
         const std::unique_ptr<Risk>* next; // the subrisk whose row comes next
         const std::unique_ptr<Risk>* end;
+        int depth;
         std::int16_t weight;
-        bool branch; // has subrisks
+        double weighted = 0; // sum of the subrisks' value x weight, in order
+        double weights = 0;  // sum of the subrisks' weights, in order
+        double budget = 0;
+        double actual = 0;
     };
     std::vector<Frame> stack;
     // The whole tree of the open profile has a known size: one allocation for its rows.
     if (!top.Parent() && top.Index())
         rows_.reserve(size_t(top.Index()->Count()));
-    auto enter = [this, &stack](const Risk& risk, int depth, qsizetype parent) {
+    // A subrisk's totals go to its parent, the frame below it.
+    const auto addToParent = [&stack](const Row& row, std::int16_t weight) {
+        Frame& parent = stack.back();
+        parent.weighted += row.value * weight;
+        parent.weights += weight;
+        parent.budget += row.budget;
+        parent.actual += row.actual;
+    };
+    auto enter = [this, &stack, &addToParent](const Risk& risk, int depth, qsizetype parent) {
         Row row{&risk, depth, parent};
         const auto& subrisks = risk.Subrisks();
         if (subrisks.empty()) {
             row.value = risk.Is100PerCentRisk() ? 100.0 : 0.0;
             row.budget = risk.BudgetValue;
             row.actual = risk.ActualValue;
-        } else {
-            // Asking for the subrisks as soon as they are known hides most of the waiting for
-            // memory on the way down.
-            for (const auto& child : subrisks)
-                __builtin_prefetch(child.get());
+            rows_.push_back(row);
+            if (!stack.empty())
+                addToParent(row, risk.Weight());
+            return;
         }
+        // Asking for the subrisks as soon as they are known hides most of the waiting for memory
+        // on the way down.
+        for (const auto& child : subrisks)
+            __builtin_prefetch(child.get());
         rows_.push_back(row);
-        stack.push_back({qsizetype(rows_.size()) - 1, subrisks.data(), subrisks.data() + subrisks.size(),
-                         risk.Weight(), !subrisks.empty()});
+        stack.push_back({qsizetype(rows_.size()) - 1, subrisks.data(), subrisks.data() + subrisks.size(), depth,
+                         risk.Weight()});
     };
     enter(top, 0, -1);
     while (!stack.empty()) {
@@ -61,22 +76,19 @@ RiskEvaluation::RiskEvaluation(const Risk& top)
                 if (!following.empty())
                     __builtin_prefetch(following.data());
             }
-            const qsizetype parent = frame.row;
-            enter(child, rows_[size_t(parent)].depth + 1, parent);
+            enter(child, frame.depth + 1, frame.row);
             continue;
         }
         const Frame done = frame;
         stack.pop_back();
         Row& row = rows_[size_t(done.row)];
-        if (done.branch)
-            row.value = CombineRiskValue(row.weighted, row.weights);
-        if (row.parent >= 0) {
-            Row& parent = rows_[size_t(row.parent)];
-            parent.weighted += row.value * done.weight;
-            parent.weights += done.weight;
-            parent.budget += row.budget;
-            parent.actual += row.actual;
-        }
+        row.weighted = done.weighted;
+        row.weights = done.weights;
+        row.value = CombineRiskValue(done.weighted, done.weights);
+        row.budget = done.budget;
+        row.actual = done.actual;
+        if (!stack.empty())
+            addToParent(row, done.weight);
     }
 }
 
