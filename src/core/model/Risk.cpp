@@ -484,8 +484,20 @@ double FoldSubtree(const Risk& top, Leaf leaf, Accumulate accumulate, Combine co
     while (!stack.empty()) {
         Frame& frame = stack.back();
         const Risk* risk = frame.risk;
-        if (frame.next < risk->Subrisks().size()) {
-            const Risk* child = risk->Subrisks()[frame.next++].get();
+        const auto& subrisks = risk->Subrisks();
+        if (frame.next < subrisks.size()) {
+            // As in the evaluation: the subrisks are asked for from memory as soon as they are
+            // known, and the next sibling's list while this subrisk's subtree is walked.
+            if (frame.next == 0) {
+                for (const auto& child : subrisks)
+                    __builtin_prefetch(child.get());
+            }
+            const Risk* child = subrisks[frame.next++].get();
+            if (frame.next < subrisks.size()) {
+                const auto& following = subrisks[frame.next]->Subrisks();
+                if (!following.empty())
+                    __builtin_prefetch(following.data());
+            }
             stack.push_back({child, 0, 0.0, 0.0});
             continue;
         }
