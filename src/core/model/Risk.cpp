@@ -13,7 +13,6 @@
 #include <mutex>
 #include <new>
 
-
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define QRV_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
@@ -486,18 +485,11 @@ double FoldSubtree(const Risk& top, Leaf leaf, Accumulate accumulate, Combine co
         const Risk* risk = frame.risk;
         const auto& subrisks = risk->Subrisks();
         if (frame.next < subrisks.size()) {
-            // As in the evaluation: the subrisks are asked for from memory as soon as they are
-            // known, and the next sibling's list while this subrisk's subtree is walked.
-            if (frame.next == 0) {
-                for (const auto& child : subrisks)
-                    __builtin_prefetch(child.get());
-            }
+            if (frame.next == 0)
+                PrefetchSubrisks(*risk);
             const Risk* child = subrisks[frame.next++].get();
-            if (frame.next < subrisks.size()) {
-                const auto& following = subrisks[frame.next]->Subrisks();
-                if (!following.empty())
-                    __builtin_prefetch(following.data());
-            }
+            if (frame.next < subrisks.size())
+                PrefetchSubriskList(*subrisks[frame.next]);
             stack.push_back({child, 0, 0.0, 0.0});
             continue;
         }

@@ -174,6 +174,21 @@ private:
     QString manager2_;
 };
 
+// A walk over a large tree waits mostly for memory. Asking for a branch's subrisks as soon as
+// they are known, and for the next sibling's list of subrisks while this subrisk's subtree is
+// walked, hides most of that waiting.
+inline void PrefetchSubrisks(const Risk& risk)
+{
+    for (const auto& child : risk.Subrisks())
+        __builtin_prefetch(child.get());
+}
+
+inline void PrefetchSubriskList(const Risk& risk)
+{
+    if (risk.HasSubrisks())
+        __builtin_prefetch(risk.Subrisks().data());
+}
+
 // Depth-first walks without recursion, so a tree nested arbitrarily deep cannot exhaust the stack.
 template <typename RiskType, typename Visit>
 void WalkPreOrder(RiskType& top, Visit visit)

@@ -56,10 +56,7 @@ RiskEvaluation::RiskEvaluation(const Risk& top)
                 addToParent(row, risk.Weight());
             return;
         }
-        // Asking for the subrisks as soon as they are known hides most of the waiting for memory
-        // on the way down.
-        for (const auto& child : subrisks)
-            __builtin_prefetch(child.get());
+        PrefetchSubrisks(risk);
         rows_.push_back(row);
         stack.push_back({qsizetype(rows_.size()) - 1, subrisks.data(), subrisks.data() + subrisks.size(), depth,
                          risk.Weight()});
@@ -69,13 +66,8 @@ RiskEvaluation::RiskEvaluation(const Risk& top)
         Frame& frame = stack.back();
         if (frame.next != frame.end) {
             const Risk& child = **frame.next++;
-            // The next sibling came with the prefetch above; its list of subrisks is fetched
-            // while this subrisk's subtree is evaluated.
-            if (frame.next != frame.end) {
-                const auto& following = (*frame.next)->Subrisks();
-                if (!following.empty())
-                    __builtin_prefetch(following.data());
-            }
+            if (frame.next != frame.end)
+                PrefetchSubriskList(**frame.next);
             enter(child, frame.depth + 1, frame.row);
             continue;
         }
