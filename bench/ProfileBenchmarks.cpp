@@ -106,7 +106,7 @@ void BM_LoadLongText(benchmark::State& state)
         const QString error = LoadProfileFile(profile, path, nullptr, LoadEnvironment{});
         if (!error.isEmpty())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(profile.RootRisk().SubriskAt(0)->Nature.size());
+        benchmark::DoNotOptimize(profile.RootRisk().SubriskAt(0)->Nature().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

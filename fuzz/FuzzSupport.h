@@ -84,13 +84,13 @@ inline void RequireSameTree(const Risk& a, const Risk& b)
     const QString where = a.FullName();
     if (a.Name != b.Name)
         Fail("Name", where);
-    if (WrittenText(a.Nature) != WrittenText(b.Nature))
+    if (WrittenText(a.Nature()) != WrittenText(b.Nature()))
         Fail("Nature", where);
-    if (WrittenText(a.RiskManagementNotes) != WrittenText(b.RiskManagementNotes))
+    if (WrittenText(a.RiskManagementNotes()) != WrittenText(b.RiskManagementNotes()))
         Fail("RiskManagementNotes", where);
-    if (WrittenText(a.BudgetText) != WrittenText(b.BudgetText) || !SameWrittenNumber(a.BudgetValue, b.BudgetValue))
+    if (WrittenText(a.BudgetText()) != WrittenText(b.BudgetText()) || !SameWrittenNumber(a.BudgetValue, b.BudgetValue))
         Fail("Budget", where);
-    if (WrittenText(a.ActualText) != WrittenText(b.ActualText) || !SameWrittenNumber(a.ActualValue, b.ActualValue))
+    if (WrittenText(a.ActualText()) != WrittenText(b.ActualText()) || !SameWrittenNumber(a.ActualValue, b.ActualValue))
         Fail("Actual", where);
     if (a.Weight() != b.Weight() || a.Is100PerCentRisk() != b.Is100PerCentRisk())
         Fail("Weight", where);
@@ -100,7 +100,7 @@ inline void RequireSameTree(const Risk& a, const Risk& b)
         Fail("Managers", where);
     if (a.GetDueDate() != b.GetDueDate())
         Fail("DueDate", where);
-    if (a.References != b.References)
+    if (a.References() != b.References())
         Fail("References", where);
     if (a.Report != b.Report)
         Fail("Report", where);

@@ -224,7 +224,7 @@ Risk& SelectRisk(const Profile& profile, const std::optional<QString>& path)
         return root;
     // The first match in display order; a whole branch is skipped as soon as its name differs.
     const QStringList names = path->split(QStringLiteral(" \\ "));
-    if (names.isEmpty() || names.first() != root.Name)
+    if (names.isEmpty() || names.first() != root.Name())
         throw Failure{QStringLiteral("No risk is selected")};
     struct Frame {
         Risk* risk;
@@ -239,7 +239,7 @@ Risk& SelectRisk(const Profile& profile, const std::optional<QString>& path)
         const QString& wanted = names[frame.depth + 1];
         const auto& children = frame.risk->Subrisks();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if ((*it)->Name == wanted)
+            if ((*it)->Name() == wanted)
                 pending.push_back({it->get(), frame.depth + 1});
         }
     }
@@ -290,7 +290,7 @@ int Show(const Options& options, const QString& appPath, Profile& profile, Outpu
                 text.clear();
             }
         }
-        AppendUtf8(text, row.risk->Name);
+        AppendUtf8(text, row.risk->Name());
         text.append(", Risk ", 7);
         const int value = int(row.value); // 0..100
         if (value >= 100)

@@ -162,11 +162,11 @@ void OpenRisk(JsonBytes& out, const RiskEvaluation& evaluation, qsizetype row, c
 {
     const Risk& risk = *evaluation.Rows()[size_t(row)].risk;
     out.Ascii("{\"Name\":");
-    out.String(risk.Name);
+    out.String(risk.Name());
     out.Ascii(",\"FullName\":\"");
     out.Bytes(fullName);
     out.Ascii("\",\"Nature\":");
-    out.String(risk.Nature);
+    out.String(risk.Nature());
     out.Ascii(",\"Weight\":");
     out.Whole(risk.Weight());
     out.Ascii(",\"Is100PerCentRisk\":");
@@ -176,13 +176,13 @@ void OpenRisk(JsonBytes& out, const RiskEvaluation& evaluation, qsizetype row, c
     out.Ascii(",\"DueDate\":");
     out.String(risk.GetDueDate());
     out.Ascii(",\"RiskManagementNotes\":");
-    out.String(risk.RiskManagementNotes);
+    out.String(risk.RiskManagementNotes());
     out.Ascii(",\"BudgetText\":");
-    out.String(risk.BudgetText);
+    out.String(risk.BudgetText());
     out.Ascii(",\"BudgetValue\":");
     out.Number(risk.BudgetValue);
     out.Ascii(",\"ActualText\":");
-    out.String(risk.ActualText);
+    out.String(risk.ActualText());
     out.Ascii(",\"ActualValue\":");
     out.Number(risk.ActualValue);
     out.Ascii(",\"Manager1\":");
@@ -191,7 +191,7 @@ void OpenRisk(JsonBytes& out, const RiskEvaluation& evaluation, qsizetype row, c
     out.String(risk.Manager(2));
     out.Ascii(",\"References\":[");
     bool first = true;
-    for (const Reference& reference : risk.References) {
+    for (const Reference& reference : risk.References()) {
         if (!first)
             out.Ascii(',');
         first = false;
@@ -272,7 +272,7 @@ void WriteProfileJson(const Profile& profile, const QString& absolutePath, QDate
             fullName += fullNames[size_t(depth) - 1];
             fullName += " \\\\ ";
         }
-        AppendStringBody(fullName, rows[i].risk->Name);
+        AppendStringBody(fullName, rows[i].risk->Name());
         OpenRisk(out, evaluation, qsizetype(i), fullName, today);
         openDepth = depth;
         if (out.Size() >= kPieceSize) {

@@ -30,14 +30,14 @@ QStringList RankedRows(const Profile& profile, bool branches, const QString& wit
     options.today = kToday;
     if (!within.isEmpty()) {
         ForEachPreOrder(profile.RootRisk(), [&](const Risk& risk, int) {
-            if (risk.Name == within && !options.within)
+            if (risk.Name() == within && !options.within)
                 options.within = &risk;
         });
     }
     QStringList rows;
     int rank = 0;
     for (const ActionRow& row : RankActions(evaluation, options)) {
-        QString text = row.risk->Name + u' ' + NumberToText(row.pointsRemoved);
+        QString text = row.risk->Name() + u' ' + NumberToText(row.pointsRemoved);
         if (row.pointsPer1000Left)
             text += u'/' + NumberToText(*row.pointsPer1000Left);
         rows << text;
@@ -149,7 +149,7 @@ void TestAnalysis::pointsRemovedMatchReevaluation()
             Risk& risk = const_cast<Risk&>(*evaluation.Rows()[i].risk);
             const double expected = evaluation.Rows()[i].value > 0 ? top - TopValueWithout(profile, risk) : 0.0;
             if (points[i] != expected) {
-                qWarning() << "round" << round << "risk" << risk.Name << points[i] << expected;
+                qWarning() << "round" << round << "risk" << risk.Name() << points[i] << expected;
                 QFAIL("points removed differ from a re-evaluation");
             }
         }
@@ -241,7 +241,7 @@ void TestAnalysis::healthOrderAndSharedFiles()
     const RiskEvaluation evaluation(profile.RootRisk());
     QStringList found;
     for (const Finding& finding : CheckProfileHealth(profile, evaluation, kToday))
-        found << finding.risk->Name + u' ' + KindName(finding.kind);
+        found << finding.risk->Name() + u' ' + KindName(finding.kind);
     // Top = floor((0 + 100) / 2) = 50, above 0 and overdue. A's subrisks weigh 1 + (-1) = 0, so A
     // counts 0, is within its tolerance and not overdue; its own actual amount does not count.
     // The first A1 counts 100 against 10 and has no due date; B counts 100 against 0.

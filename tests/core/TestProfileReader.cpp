@@ -56,7 +56,7 @@ QString DescribeProperty(const Risk& risk, const QString& property)
     if (property == u"DueDate")
         return risk.GetDueDate();
     if (property == u"Nature")
-        return risk.Nature;
+        return risk.Nature();
     if (property == u"BudgetValue")
         return QString::number(risk.BudgetValue, 'g', 15);
     if (property == u"ActualValue")
@@ -65,7 +65,7 @@ QString DescribeProperty(const Risk& risk, const QString& property)
         return risk.Manager(1);
     if (property == u"References") {
         QStringList references;
-        for (const Reference& reference : risk.References)
+        for (const Reference& reference : risk.References())
             references << (reference.IsURL ? QStringLiteral("URL:") : QStringLiteral("File:")) + reference.Name;
         return references.join(u';');
     }
@@ -77,13 +77,13 @@ QStringList Snapshot(const Risk& top, bool namesAndValuesOnly = false)
 {
     QStringList lines;
     ForEachPreOrder(top, [&](const Risk& risk, int depth) {
-        QStringList fields{QString::number(depth), risk.Name, QString::number(risk.SubriskCount()),
+        QStringList fields{QString::number(depth), risk.Name(), QString::number(risk.SubriskCount()),
                            QString::number(risk.Weight()), risk.Is100PerCentRisk() ? QStringLiteral("T") : QStringLiteral("F"),
                            QString::number(risk.TolerableRisk()), QString::number(risk.BudgetValue, 'g', 17),
                            QString::number(risk.ActualValue, 'g', 17)};
         if (!namesAndValuesOnly) {
-            fields << risk.Nature << risk.GetDueDate() << risk.RiskManagementNotes << risk.BudgetText
-                   << risk.ActualText << risk.Manager(1) << risk.Manager(2) << DescribeProperty(risk, QStringLiteral("References"));
+            fields << risk.Nature() << risk.GetDueDate() << risk.RiskManagementNotes() << risk.BudgetText()
+                   << risk.ActualText() << risk.Manager(1) << risk.Manager(2) << DescribeProperty(risk, QStringLiteral("References"));
         }
         lines << fields.join(u'|');
     });
@@ -102,7 +102,7 @@ QStringList StaffSnapshot(const Profile& profile)
 // Names and weights as "name:weight{children}", for checking the shape of a loaded tree.
 QString Outline(const Risk& risk)
 {
-    QString text = risk.Name + u':' + QString::number(risk.Weight());
+    QString text = risk.Name() + u':' + QString::number(risk.Weight());
     if (risk.HasSubrisks()) {
         QStringList children;
         for (const auto& subrisk : risk.Subrisks())
@@ -115,7 +115,7 @@ QString Outline(const Risk& risk)
 bool IsUntouched(const Profile& profile)
 {
     const Risk& root = profile.RootRisk();
-    return root.Name == UntitledRootName && !root.HasSubrisks() && root.Weight() == 1 && root.Nature.isEmpty();
+    return root.Name() == UntitledRootName && !root.HasSubrisks() && root.Weight() == 1 && root.Nature().isEmpty();
 }
 
 const QString kBadFiles = QStringLiteral(QRV_TEST_DATA "/bad");
@@ -155,8 +155,8 @@ QString LoadedAs(const Profile& profile)
     const Risk& root = profile.RootRisk();
     QString text = QStringLiteral("%1 risks, %2 employees: ").arg(profile.RiskCount()).arg(profile.EmployeeList().size()) +
                    Outline(root).left(60);
-    if (root.HasSubrisks() && !root.SubriskAt(0)->Nature.isEmpty())
-        text += QStringLiteral(" | ") + root.SubriskAt(0)->Nature;
+    if (root.HasSubrisks() && !root.SubriskAt(0)->Nature().isEmpty())
+        text += QStringLiteral(" | ") + root.SubriskAt(0)->Nature();
     QString shown;
     for (const QChar c : text)
         shown += c.unicode() < 0x20 ? QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QChar(u'0')) : QString(c);
@@ -540,12 +540,12 @@ void TestProfileReader::fileWithoutRisks()
     }
     QCOMPARE(message, QString());
     const Risk& root = profile.RootRisk();
-    QCOMPARE(root.Name, QStringLiteral("Empty"));
+    QCOMPARE(root.Name(), QStringLiteral("Empty"));
     QCOMPARE(root.Key(), key);
     QVERIFY(!root.HasSubrisks());
     QCOMPARE(root.Weight(), std::int16_t(1));
     QVERIFY(root.Is100PerCentRisk());
-    QVERIFY(root.Nature.isEmpty() && root.References.isEmpty() && root.GetDueDate().isEmpty());
+    QVERIFY(root.Nature().isEmpty() && root.References().isEmpty() && root.GetDueDate().isEmpty());
     QCOMPARE(int(profile.EmployeeList().size()), employees);
     QCOMPARE(profile.RiskCount(), 1);
 }
@@ -580,13 +580,13 @@ void TestProfileReader::topRiskNamedAfterFile()
     QCOMPARE(LoadProfileFile(profile, WriteFile(bytes, fileName), nullptr, Environment()), QString());
     QVERIFY(!profile.ProfileModified);
     const Risk& root = profile.RootRisk();
-    QCOMPARE(root.Name, rootName);
+    QCOMPARE(root.Name(), rootName);
     QCOMPARE(root.Key(), rootKey);
     QCOMPARE(Snapshot(root).first(),
              QStringLiteral("0|") + rootName +
                  QStringLiteral("|1|7|F|30|2500|12.5|Top|30/09/1999|Plan|Order|Paid|Jane|Jane|URL:http://a"));
     const Risk* child = root.SubriskAt(0);
-    QCOMPARE(child->Name, QStringLiteral("Child"));
+    QCOMPARE(child->Name(), QStringLiteral("Child"));
     QCOMPARE(child->Parent(), &root);
     QCOMPARE(profile.GetRiskByKey(child->Key()), child);
     QCOMPARE(profile.RiskCount(), 2);
@@ -604,7 +604,7 @@ void TestProfileReader::importReplacesSubrisksOnly()
     Risk& root = profile.RootRisk();
     Risk& target = profile.CreateRisk(QStringLiteral("Target"), root);
     target.SetWeight(5);
-    target.Nature = QStringLiteral("Own text");
+    target.Nature() = QStringLiteral("Own text");
     target.SetManager(1, QStringLiteral("Jane"));
     Risk& old1 = profile.CreateRisk(QStringLiteral("Old 1"), target);
     profile.CreateRisk(QStringLiteral("Old 1a"), old1);
@@ -625,7 +625,7 @@ void TestProfileReader::importReplacesSubrisksOnly()
 
     QVERIFY(profile.ProfileModified);
     QCOMPARE(Outline(root), QStringLiteral("Entity Risks:1{Target:5{New 1:3{New 1a:1},New 2:1},Sibling:1}"));
-    QCOMPARE(target.Nature, QStringLiteral("Own text"));
+    QCOMPARE(target.Nature(), QStringLiteral("Own text"));
     QCOMPARE(target.Manager(1), QStringLiteral("Jane"));
     QCOMPARE(StaffSnapshot(profile), staffBefore);
     QSet<QString> keys;
@@ -681,17 +681,17 @@ void TestProfileReader::encodings()
     Profile profile;
     QCOMPARE(LoadProfileFile(profile, WriteFile(bytes), nullptr, Environment()), QString());
     QCOMPARE(profile.RootRisk().SubriskCount(), 1);
-    QCOMPARE(profile.RootRisk().SubriskAt(0)->Name, name);
-    QCOMPARE(profile.RootRisk().SubriskAt(0)->Nature, nature);
+    QCOMPARE(profile.RootRisk().SubriskAt(0)->Name(), name);
+    QCOMPARE(profile.RootRisk().SubriskAt(0)->Nature(), nature);
 }
 
 void TestProfileReader::roundTripKeepsEveryProperty()
 {
     Profile original;
     FillGeneratedProfile(original, 300);
-    original.RootRisk().Nature += QStringLiteral("\r\n\r\nAfter an empty line\r\n\u00e9t\u00e9 \u20ac");
+    original.RootRisk().Nature() += QStringLiteral("\r\n\r\nAfter an empty line\r\n\u00e9t\u00e9 \u20ac");
     original.RootRisk().SubriskAt(1)->SetManager(1, QString()); // only a secondary manager
-    original.RootRisk().SubriskAt(2)->References.clear();
+    original.RootRisk().SubriskAt(2)->References().clear();
     original.CreateEmployee(QStringLiteral("Empty"));
     const QString path = dir_.filePath(QStringLiteral("Generated.qrv"));
     original.CurrentProfileFile = path;
@@ -702,8 +702,8 @@ void TestProfileReader::roundTripKeepsEveryProperty()
     Profile loaded;
     loaded.CurrentProfileFile = path;
     QCOMPARE(LoadProfileFile(loaded, path, nullptr, Environment()), QString());
-    QCOMPARE(loaded.RootRisk().Name, QStringLiteral("Generated"));
-    loaded.RootRisk().Name = original.RootRisk().Name;
+    QCOMPARE(loaded.RootRisk().Name(), QStringLiteral("Generated"));
+    loaded.RootRisk().Name() = original.RootRisk().Name();
     QCOMPARE(Snapshot(loaded.RootRisk()), Snapshot(original.RootRisk()));
     QCOMPARE(StaffSnapshot(loaded), StaffSnapshot(original));
     QCOMPARE(loaded.RiskCount(), original.RiskCount());
@@ -731,10 +731,10 @@ void TestProfileReader::namesAndValuesOnlyMatchesFullLoad_data()
     QTest::addColumn<QByteArray>("bytes");
     Profile generated;
     FillGeneratedProfile(generated, 120);
-    generated.RootRisk().SubriskAt(0)->Name = QStringLiteral("\u00c9t\u00e9 caf\u00e9");
+    generated.RootRisk().SubriskAt(0)->Name() = QStringLiteral("\u00c9t\u00e9 caf\u00e9");
     QTest::newRow("generated, Windows-1252")
         << EncodeText(MakeProfileText(generated, generated.RootRisk(), true, AllPropertyFlags(false), {}));
-    generated.RootRisk().SubriskAt(1)->Name = QStringLiteral("\u039a\u03af\u03bd\u03b4\u03c5\u03bd\u03bf\u03c2");
+    generated.RootRisk().SubriskAt(1)->Name() = QStringLiteral("\u039a\u03af\u03bd\u03b4\u03c5\u03bd\u03bf\u03c2");
     QTest::newRow("generated, UTF-8 with BOM")
         << EncodeText(MakeProfileText(generated, generated.RootRisk(), true, AllPropertyFlags(false), {}));
     QTest::newRow("accented names, Windows-1252")
@@ -757,7 +757,7 @@ void TestProfileReader::namesAndValuesOnlyMatchesFullLoad()
     QVERIFY(full.RootRisk().HasSubrisks());
     QCOMPARE(Snapshot(listed.RootRisk(), true), Snapshot(full.RootRisk(), true));
     for (const Risk* risk = full.RootRisk().SubriskAt(0); risk; risk = risk->HasSubrisks() ? risk->SubriskAt(0) : nullptr)
-        QVERIFY2(!risk->Name.contains(QChar::ReplacementCharacter), qPrintable(risk->Name));
+        QVERIFY2(!risk->Name().contains(QChar::ReplacementCharacter), qPrintable(risk->Name()));
 }
 
 void TestProfileReader::deepNesting()
@@ -800,7 +800,7 @@ void TestProfileReader::manySiblings()
     Profile profile;
     QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment()), QString());
     QCOMPARE(profile.RootRisk().SubriskCount(), count);
-    QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Name, QStringLiteral("S199999"));
+    QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Name(), QStringLiteral("S199999"));
     QCOMPARE(profile.RootRisk().SubriskAt(count - 1)->Weight(), std::int16_t(2));
 }
 
@@ -866,7 +866,7 @@ void TestProfileReader::overlongLines()
         QCOMPARE(profile.RootRisk().SubriskCount(), subrisks);
         if (subrisks > 0) {
             const Risk& risk = *profile.RootRisk().SubriskAt(0);
-            QVERIFY(risk.Name.size() + risk.Nature.size() >= 10 * 1024 * 1024);
+            QVERIFY(risk.Name().size() + risk.Nature().size() >= 10 * 1024 * 1024);
         }
     }
 }

@@ -218,7 +218,7 @@ void TestProfileWriter::managers()
     Risk& risk = profile.CreateRisk(QStringLiteral("Payroll"), profile.RootRisk());
     risk.SetManager(1, manager1);
     risk.SetManager(2, manager2);
-    risk.References = {Reference{QStringLiteral("https://example.com"), true}};
+    risk.References() = {Reference{QStringLiteral("https://example.com"), true}};
 
     const QStringList lines = Lines(MakeProfileText(profile, profile.RootRisk(), fullSave, AllPropertyFlags(true), kUpdatedAt));
     QStringList managerLines;
@@ -270,7 +270,7 @@ void TestProfileWriter::exportedBranch()
     for (Risk* risk : {&branch, &child}) {
         risk->SetManager(1, QStringLiteral("Jane Doe"));
         risk->SetManager(2, QStringLiteral("Jane Doe"));
-        risk->References = {Reference{QStringLiteral("https://example.com"), true},
+        risk->References() = {Reference{QStringLiteral("https://example.com"), true},
                             Reference{QStringLiteral("/docs/plan.doc"), false}};
     }
     PropertyFlags flags = AllPropertyFlags(false);
@@ -316,7 +316,7 @@ void TestProfileWriter::namesWithEqualsSignReadBackWhole()
     QCOMPARE(loaded.EmployeeList().size(), size_t(1));
     QCOMPARE(loaded.EmployeeList().front()->Name, QStringLiteral("Doe=Jane"));
     QCOMPARE(loaded.RootRisk().SubriskCount(), 1);
-    QCOMPARE(loaded.RootRisk().SubriskAt(0)->Name, QStringLiteral("A=B=C"));
+    QCOMPARE(loaded.RootRisk().SubriskAt(0)->Name(), QStringLiteral("A=B=C"));
     QCOMPARE(loaded.RootRisk().SubriskAt(0)->Manager(1), QStringLiteral("Doe=Jane"));
 }
 
@@ -409,7 +409,7 @@ void TestProfileWriter::encoding()
     Employee& employee = profile.CreateEmployee(name);
     employee.Notes = name + QStringLiteral("\r\nsecond line");
     Risk& risk = profile.CreateRisk(name, profile.RootRisk());
-    risk.Nature = QStringLiteral("first line\r\n") + name;
+    risk.Nature() = QStringLiteral("first line\r\n") + name;
     risk.SetManager(1, name);
 
     QTemporaryDir dir;
@@ -426,8 +426,8 @@ void TestProfileWriter::encoding()
     QCOMPARE(loaded.EmployeeList().front()->Name, name);
     QCOMPARE(loaded.EmployeeList().front()->Notes, employee.Notes);
     const Risk& read = *loaded.RootRisk().SubriskAt(0);
-    QCOMPARE(read.Name, name);
-    QCOMPARE(read.Nature, risk.Nature);
+    QCOMPARE(read.Name(), name);
+    QCOMPARE(read.Nature(), risk.Nature());
     QCOMPARE(read.Manager(1), name);
 }
 
@@ -452,11 +452,11 @@ void TestProfileWriter::largeFileEncodedAsTheWholeText()
     QFETCH(bool, bom);
     Profile profile;
     FillGeneratedProfile(profile, 6000);
-    profile.RootRisk().SubriskAt(0)->Name = firstName;
+    profile.RootRisk().SubriskAt(0)->Name() = firstName;
     Risk* last = &profile.RootRisk();
     while (last->HasSubrisks())
         last = last->SubriskAt(last->SubriskCount() - 1);
-    last->Name = lastName;
+    last->Name() = lastName;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Large.qrv"));
     const FixedClock clock(QDate(1999, 3, 31), QTime(14, 5, 9));
@@ -540,7 +540,7 @@ void TestProfileWriter::failedSaveKeepsOldFile()
 
     Profile profile;
     for (int i = 0; i < risks; ++i)
-        profile.CreateRisk(QStringLiteral("Payroll %1").arg(i), profile.RootRisk()).Nature = QStringLiteral("Wages");
+        profile.CreateRisk(QStringLiteral("Payroll %1").arg(i), profile.RootRisk()).Nature() = QStringLiteral("Wages");
     QString message;
     {
         std::optional<FileSizeLimit> sizeLimit;
@@ -636,7 +636,7 @@ void TestProfileWriter::oddFileNamesLoadBack()
     Profile loaded;
     QCOMPARE(LoadProfileFile(loaded, path, nullptr, {}), QString());
     QCOMPARE(loaded.RootRisk().SubriskCount(), 2);
-    QCOMPARE(loaded.RootRisk().SubriskAt(1)->Name, QStringLiteral("Second"));
+    QCOMPARE(loaded.RootRisk().SubriskAt(1)->Name(), QStringLiteral("Second"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileWriter)

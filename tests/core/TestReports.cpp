@@ -44,7 +44,7 @@ QStringList ReportedNames(const Risk& top)
     QStringList names;
     ForEachPreOrder(top, [&names](const Risk& risk, int) {
         if (risk.Report)
-            names << risk.Name;
+            names << risk.Name();
     });
     return names;
 }
@@ -258,7 +258,7 @@ private slots:
     {
         Profile profile;
         Risk& risk = profile.CreateRisk(QStringLiteral("Say \"hi\""), profile.RootRisk());
-        risk.Nature = QStringLiteral("\"");
+        risk.Nature() = QStringLiteral("\"");
         risk.Report = true;
         const QString text = MakeCsvReport(risk, FlagsWithout({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         QCOMPARE(text.split(QStringLiteral("\r\n")).value(1),
@@ -289,7 +289,7 @@ private slots:
         Risk* last = &profile.RootRisk();
         while (last->HasSubrisks())
             last = last->SubriskAt(last->SubriskCount() - 1);
-        last->Name = name;
+        last->Name() = name;
         MarkRisksInScope(profile.RootRisk(), -1, 0);
         QTemporaryDir folder;
         const QString html = folder.filePath(QStringLiteral("r.html"));

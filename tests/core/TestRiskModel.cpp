@@ -67,7 +67,7 @@ void VerifyEvaluationMatches(const Risk& top) {
         if (!ok)
             return;
         const auto& row = rows[size_t(i)];
-        const QString where = risk.Name;
+        const QString where = risk.Name();
         ok = row.risk == &risk && row.depth == depth;
         ok = ok && row.value == risk.CalculateRisk() && evaluation.RiskValue(risk) == risk.CalculateRisk();
         ok = ok && evaluation.ContributoryRiskAt(i) == risk.CalculateContributoryRisk() &&
@@ -132,7 +132,7 @@ private slots:
 void TestRiskModel::newRiskDefaults() {
     Profile profile;
     const Risk& root = profile.RootRisk();
-    QCOMPARE(root.Name, QStringLiteral("Entity Risks"));
+    QCOMPARE(root.Name(), QStringLiteral("Entity Risks"));
     QCOMPARE(root.Weight(), std::int16_t(1));
     QVERIFY(root.Is100PerCentRisk());
     QCOMPARE(root.TolerableRisk(), std::int16_t(0));
@@ -224,8 +224,8 @@ void TestRiskModel::addInsertAndTake() {
     QCOMPARE(b.ParentKey(), root.Key());
     QCOMPARE(b.Parent(), &root);
 
-    QCOMPARE(root.GetSubrisk(1)->Name, QStringLiteral("Start"));
-    QCOMPARE(root.GetSubrisk(5)->Name, QStringLiteral("D"));
+    QCOMPARE(root.GetSubrisk(1)->Name(), QStringLiteral("Start"));
+    QCOMPARE(root.GetSubrisk(5)->Name(), QStringLiteral("D"));
     QVERIFY(!root.GetSubrisk(0));
     QVERIFY(!root.GetSubrisk(6));
     QVERIFY(!b.GetSubrisk(1));
@@ -336,19 +336,19 @@ void TestRiskModel::cloneAndCopyProperties() {
     Profile profile;
     Risk& root = profile.RootRisk();
     Risk& top = profile.CreateRisk(QStringLiteral("Top"), root);
-    top.Nature = QStringLiteral("Definition");
+    top.Nature() = QStringLiteral("Definition");
     top.SetWeight(7);
     top.SetIs100PerCentRisk(false);
     top.SetTolerableRisk(25);
-    top.RiskManagementNotes = QStringLiteral("Notes\r\nmore");
+    top.RiskManagementNotes() = QStringLiteral("Notes\r\nmore");
     top.BudgetValue = 100.5;
-    top.BudgetText = QStringLiteral("Budget");
+    top.BudgetText() = QStringLiteral("Budget");
     top.ActualValue = 20.25;
-    top.ActualText = QStringLiteral("Actual");
+    top.ActualText() = QStringLiteral("Actual");
     top.SetDueDate(QStringLiteral("1/2/2000"));
     top.SetManager(1, QStringLiteral("Smith"));
     top.SetManager(2, QStringLiteral("Jones"));
-    top.References = {Reference{QStringLiteral("https://example.com"), true},
+    top.References() = {Reference{QStringLiteral("https://example.com"), true},
                       Reference{QStringLiteral("/srv/a.doc"), false}};
     top.Report = true;
     Risk& first = profile.CreateRisk(QStringLiteral("First"), top);
@@ -374,41 +374,41 @@ void TestRiskModel::cloneAndCopyProperties() {
     ForEachPreOrder(*copy, [&anyReport](const Risk& risk, int) { anyReport = anyReport || risk.Report; });
     QVERIFY(!anyReport);
 
-    QCOMPARE(copy->Name, top.Name);
-    QCOMPARE(copy->Nature, top.Nature);
+    QCOMPARE(copy->Name(), top.Name());
+    QCOMPARE(copy->Nature(), top.Nature());
     QCOMPARE(copy->Weight(), top.Weight());
     QCOMPARE(copy->Is100PerCentRisk(), top.Is100PerCentRisk());
     QCOMPARE(copy->TolerableRisk(), top.TolerableRisk());
-    QCOMPARE(copy->RiskManagementNotes, top.RiskManagementNotes);
+    QCOMPARE(copy->RiskManagementNotes(), top.RiskManagementNotes());
     QCOMPARE(copy->BudgetValue, top.BudgetValue);
-    QCOMPARE(copy->BudgetText, top.BudgetText);
+    QCOMPARE(copy->BudgetText(), top.BudgetText());
     QCOMPARE(copy->ActualValue, top.ActualValue);
-    QCOMPARE(copy->ActualText, top.ActualText);
+    QCOMPARE(copy->ActualText(), top.ActualText());
     QCOMPARE(copy->GetDueDate(), QStringLiteral("01/02/2000"));
     QCOMPARE(copy->Manager(1), QStringLiteral("Smith"));
     QCOMPARE(copy->Manager(2), QStringLiteral("Jones"));
-    QCOMPARE(copy->References, top.References);
+    QCOMPARE(copy->References(), top.References());
 
     // CopyBasicPropertiesTo leaves identity, structure and the report flag alone.
     Risk target(QStringLiteral("KeyT"), QStringLiteral("Target"));
     target.SetDueDate(QStringLiteral("1/1/2001"));
-    target.References = {Reference{QStringLiteral("old"), true}};
+    target.References() = {Reference{QStringLiteral("old"), true}};
     top.CopyBasicPropertiesTo(target);
     QCOMPARE(target.Key(), QStringLiteral("KeyT"));
-    QCOMPARE(target.Name, QStringLiteral("Target"));
+    QCOMPARE(target.Name(), QStringLiteral("Target"));
     QVERIFY(!target.Report);
     QVERIFY(!target.HasSubrisks());
     QCOMPARE(target.GetDueDate(), QStringLiteral("01/02/2000"));
-    QCOMPARE(target.References, top.References);
+    QCOMPARE(target.References(), top.References());
     QCOMPARE(target.Weight(), std::int16_t(7));
-    top.References[0].Name = QStringLiteral("changed later");
-    QCOMPARE(target.References[0].Name, QStringLiteral("https://example.com"));
+    top.References()[0].Name = QStringLiteral("changed later");
+    QCOMPARE(target.References()[0].Name, QStringLiteral("https://example.com"));
 
     // An empty due date is copied as well.
     Risk undated;
     undated.CopyBasicPropertiesTo(target);
     QVERIFY(target.GetDueDate().isEmpty());
-    QVERIFY(target.References.isEmpty());
+    QVERIFY(target.References().isEmpty());
 }
 
 void TestRiskModel::keysAreNeverReused() {
@@ -546,7 +546,7 @@ void TestRiskModel::renameRootRisk() {
     QFETCH(QString, expected);
     Profile profile;
     profile.RenameRootRisk(fileName);
-    QCOMPARE(profile.RootRisk().Name, expected);
+    QCOMPARE(profile.RootRisk().Name(), expected);
 }
 
 void TestRiskModel::evaluation_data() {

@@ -58,12 +58,12 @@ void Count(const Risk& risk, Census& census)
             census.managers.append(risk.Manager(index));
     }
     census.managed += !risk.Manager(1).isEmpty() || !risk.Manager(2).isEmpty();
-    census.references += int(risk.References.size());
+    census.references += int(risk.References().size());
     census.eliminatedLeaves += !risk.HasSubrisks() && !risk.Is100PerCentRisk();
     census.dueDates += !risk.GetDueDate().isEmpty();
     census.notHundred += risk.CalculateRisk() != 100;
     census.multiLineNotes +=
-        risk.Nature.contains(QStringLiteral("\r\n")) || risk.RiskManagementNotes.contains(QStringLiteral("\r\n"));
+        risk.Nature().contains(QStringLiteral("\r\n")) || risk.RiskManagementNotes().contains(QStringLiteral("\r\n"));
     for (const auto& subrisk : risk.Subrisks())
         Count(*subrisk, census);
 }
@@ -106,7 +106,7 @@ void TestSamplesAndPaths::samplesAreCompleteAndInTheProgramsOwnForm()
 
     Profile profile;
     QCOMPARE(Load(profile, path), QString());
-    QCOMPARE(profile.RootRisk().Name, name);
+    QCOMPARE(profile.RootRisk().Name(), name);
     QVERIFY(!profile.EmployeeList().empty());
     for (const auto& employee : profile.EmployeeList())
         QVERIFY2(!employee->Title.isEmpty() || !employee->Notes.isEmpty(), qPrintable(employee->Name));

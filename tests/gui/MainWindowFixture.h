@@ -52,7 +52,7 @@ struct MainWindowFixture {
     {
         qrv::Risk* found = nullptr;
         qrv::ForEachPreOrderMutable(app->profile.RootRisk(), [&](qrv::Risk& risk) {
-            if (!found && risk.Name == name)
+            if (!found && risk.Name() == name)
                 found = &risk;
         });
         return found;

@@ -37,7 +37,7 @@ QStringList SubriskNames(const Risk& risk)
 {
     QStringList names;
     for (const auto& subrisk : risk.Subrisks())
-        names << subrisk->Name;
+        names << subrisk->Name();
     return names;
 }
 
@@ -132,12 +132,12 @@ private slots:
     {
         Risk* a = fixture_->Find(QStringLiteral("A"));
         Risk* a1 = fixture_->Find(QStringLiteral("A1"));
-        a1->Nature = QStringLiteral("Line one\r\nLine two");
+        a1->Nature() = QStringLiteral("Line one\r\nLine two");
         a1->SetManager(1, QStringLiteral("Somebody"));
-        a1->References = {Reference{QStringLiteral("https://example.com/a1"), true}};
+        a1->References() = {Reference{QStringLiteral("https://example.com/a1"), true}};
         a1->SetDueDate(QStringLiteral("31/12/1999"));
         Risk* c = fixture_->Find(QStringLiteral("C"));
-        c->Nature = QStringLiteral("C's own");
+        c->Nature() = QStringLiteral("C's own");
         c->SetManager(2, QStringLiteral("Keeper"));
         fixture_->app->profile.CreateRisk(QStringLiteral("Old child of C"), *c);
         fixture_->window->ShowNewProfile();
@@ -161,12 +161,12 @@ private slots:
         QCOMPARE(fixture_->prompts.Questions.mid(fixture_->prompts.Questions.size() - 1), QStringList{kConfirmImport});
         QCOMPARE(SubriskNames(*c), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
         const Risk& copy = *c->SubriskAt(0);
-        QCOMPARE(copy.Nature, a1->Nature);
+        QCOMPARE(copy.Nature(), a1->Nature());
         QCOMPARE(copy.GetDueDate(), QStringLiteral("31/12/1999"));
-        QCOMPARE(copy.References, a1->References);
+        QCOMPARE(copy.References(), a1->References());
         QCOMPARE(copy.Manager(1), QString());
         QVERIFY(!c->SubriskAt(1)->Is100PerCentRisk());
-        QCOMPARE(c->Nature, QStringLiteral("C's own"));
+        QCOMPARE(c->Nature(), QStringLiteral("C's own"));
         QCOMPARE(c->Manager(2), QStringLiteral("Keeper"));
         QCOMPARE(SubriskNames(*a), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
         QVERIFY(App().profile.ProfileModified);
@@ -267,7 +267,7 @@ private slots:
     void exportWithoutDefinitionsAndAFailedWrite()
     {
         Select(QStringLiteral("A"));
-        fixture_->Find(QStringLiteral("A1"))->Nature = QStringLiteral("kept out");
+        fixture_->Find(QStringLiteral("A1"))->Nature() = QStringLiteral("kept out");
         const QString file = FolderPath(QStringLiteral("nodef.qrv"));
         fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("The selected risk has been exported to '") + file +
                                                      u'\'');

@@ -398,7 +398,7 @@ void TestDetailsPanel::eliminatingAppendsNotesAndUpdatesTree()
 {
     fixture_->Build();
     Risk* risk = fixture_->Find(QStringLiteral("A1"));
-    risk->RiskManagementNotes = QStringLiteral("A");
+    risk->RiskManagementNotes() = QStringLiteral("A");
     Select(QStringLiteral("A1"));
     QCOMPARE(TreeText(QStringLiteral("Entity Risks")), QStringLiteral("Entity Risks, Risk 87%"));
     fixture_->prompts.InputAnswers = {QStringLiteral("<default>")};
@@ -406,9 +406,9 @@ void TestDetailsPanel::eliminatingAppendsNotesAndUpdatesTree()
 
     QCOMPARE(fixture_->prompts.Questions,
              QStringList{QStringLiteral("Please enter the risk management notes to be appended")});
-    QCOMPARE(risk->RiskManagementNotes, QStringLiteral("A; Risk eliminated on 01/06/1999"));
+    QCOMPARE(risk->RiskManagementNotes(), QStringLiteral("A; Risk eliminated on 01/06/1999"));
     QVERIFY(!risk->Is100PerCentRisk());
-    QCOMPARE(Control<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), risk->RiskManagementNotes);
+    QCOMPARE(Control<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), risk->RiskManagementNotes());
     QCOMPARE(Control<QLabel>(QStringLiteral("lblRiskValue"))->text(), QStringLiteral("0%"));
     QCOMPARE(Control(QStringLiteral("shapeRisk"))->width(), 0);
     QCOMPARE(TreeText(QStringLiteral("A1")), QStringLiteral("A1, Risk 0%"));
@@ -428,7 +428,7 @@ void TestDetailsPanel::cancellingNotesPromptLeavesRiskPresent()
     QTest::mouseClick(Control(QStringLiteral("optIs100PerCentRisk(1)")), Qt::LeftButton);
     Risk* risk = fixture_->Find(QStringLiteral("C"));
     QVERIFY(risk->Is100PerCentRisk());
-    QVERIFY(risk->RiskManagementNotes.isEmpty());
+    QVERIFY(risk->RiskManagementNotes().isEmpty());
     QVERIFY(Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(2)"))->isChecked());
     QVERIFY(!Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(1)"))->isChecked());
     QCOMPARE(TreeText(QStringLiteral("C")), QStringLiteral("C, Risk 100%"));
@@ -507,10 +507,10 @@ void TestDetailsPanel::doubleQuoteCannotBeTyped()
     QTest::keyClick(text, 'x');
     QCOMPARE(text->toPlainText(), QStringLiteral("say no\nx"));
     const Risk* risk = fixture_->Find(QStringLiteral("C"));
-    const QString stored = box == u"txtNature"       ? risk->Nature
-                           : box == u"txtNotes"      ? risk->RiskManagementNotes
-                           : box == u"txtBudgetText" ? risk->BudgetText
-                                                     : risk->ActualText;
+    const QString stored = box == u"txtNature"       ? risk->Nature()
+                           : box == u"txtNotes"      ? risk->RiskManagementNotes()
+                           : box == u"txtBudgetText" ? risk->BudgetText()
+                                                     : risk->ActualText();
     QCOMPARE(stored, QStringLiteral("say no\r\nx")); // profile files keep CR LF
 }
 
@@ -518,7 +518,7 @@ void TestDetailsPanel::editTextWindowWritesBackWithoutQuotes()
 {
     fixture_->Build();
     Risk* risk = fixture_->Find(QStringLiteral("C"));
-    risk->RiskManagementNotes = QStringLiteral("one\r\ntwo");
+    risk->RiskManagementNotes() = QStringLiteral("one\r\ntwo");
     Select(QStringLiteral("C"));
     QString title;
     QString shownText;
@@ -538,7 +538,7 @@ void TestDetailsPanel::editTextWindowWritesBackWithoutQuotes()
     QCOMPARE(title, QStringLiteral("Edit Risk Management Notes"));
     QCOMPARE(shownText, QStringLiteral("one\ntwo"));
     QCOMPARE(notes->toPlainText(), QStringLiteral("one\ntwo 3"));
-    QCOMPARE(risk->RiskManagementNotes, QStringLiteral("one\r\ntwo 3"));
+    QCOMPARE(risk->RiskManagementNotes(), QStringLiteral("one\r\ntwo 3"));
 
     // Cancel leaves the box as it was.
     bool cancelled = false;
@@ -552,7 +552,7 @@ void TestDetailsPanel::editTextWindowWritesBackWithoutQuotes()
     });
     QTest::mouseDClick(Control<QPlainTextEdit>(QStringLiteral("txtNature"))->viewport(), Qt::LeftButton);
     QVERIFY(cancelled); // the window did open
-    QVERIFY(risk->Nature.isEmpty());
+    QVERIFY(risk->Nature().isEmpty());
     QVERIFY(Control<QPlainTextEdit>(QStringLiteral("txtNature"))->toPlainText().isEmpty());
 }
 
@@ -611,7 +611,7 @@ void TestDetailsPanel::wheelChangesManagerOnlyWithFocus()
 void TestDetailsPanel::clickInNotesPlacesTheCaret()
 {
     fixture_->Build();
-    fixture_->Find(QStringLiteral("C"))->Nature = QStringLiteral("A long definition\r\nover two lines");
+    fixture_->Find(QStringLiteral("C"))->Nature() = QStringLiteral("A long definition\r\nover two lines");
     Select(QStringLiteral("C"));
     auto* definition = Control<QPlainTextEdit>(QStringLiteral("txtNature"));
     QVERIFY(definition->isVisible());
@@ -654,7 +654,7 @@ void TestDetailsPanel::changesWithoutSelectionOrKnownNameAreRefused()
     panel.UpdateRiskProperty(QStringLiteral("Nature"), QStringLiteral("x"));
     QCOMPARE(fixture_->prompts.Messages, (QStringList{QStringLiteral("Error: Risk property 'Colour' is not recognised"),
                                                       QStringLiteral("No risk is selected")}));
-    QVERIFY(fixture_->Find(QStringLiteral("C"))->Nature.isEmpty());
+    QVERIFY(fixture_->Find(QStringLiteral("C"))->Nature().isEmpty());
 }
 
 QTEST_MAIN(TestDetailsPanel)

@@ -114,7 +114,7 @@ private:
 void TestEditRisk::cancelAfterEliminateKeepsItAndShowsIt()
 {
     Risk* b = fixture_->Find(QStringLiteral("B"));
-    b->RiskManagementNotes = QStringLiteral("Watch it");
+    b->RiskManagementNotes() = QStringLiteral("Watch it");
     const QModelIndex root = fixture_->IndexOf(QStringLiteral("Entity Risks"));
     QCOMPARE(root.data().toString(), QStringLiteral("Entity Risks, Risk 87%"));
     fixture_->prompts.InputAnswers = {QStringLiteral("<default>")};
@@ -126,12 +126,12 @@ void TestEditRisk::cancelAfterEliminateKeepsItAndShowsIt()
         Click(dialog, QStringLiteral("cmdCancel"));
     });
     QVERIFY(!b->Is100PerCentRisk());
-    QCOMPARE(b->RiskManagementNotes, QStringLiteral("Watch it; Risk eliminated on 01/06/1999"));
+    QCOMPARE(b->RiskManagementNotes(), QStringLiteral("Watch it; Risk eliminated on 01/06/1999"));
     QVERIFY(fixture_->app->profile.ProfileModified);
     QCOMPARE(root.data().toString(), QStringLiteral("Entity Risks, Risk 37%"));
     QCOMPARE(fixture_->IndexOf(QStringLiteral("B")).data().toString(), QStringLiteral("B, Risk 0%"));
     // The panel shows the risk as it now is.
-    QCOMPARE(fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), b->RiskManagementNotes);
+    QCOMPARE(fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), b->RiskManagementNotes());
 }
 
 void TestEditRisk::addModeCopiesEveryProperty()
@@ -174,20 +174,20 @@ void TestEditRisk::addModeCopiesEveryProperty()
     Risk* a = fixture_->Find(QStringLiteral("A"));
     QCOMPARE(a->SubriskCount(), 3);
     Risk* added = a->SubriskAt(2);
-    QCOMPARE(added->Name, QStringLiteral("Floods"));
-    QCOMPARE(added->Nature, QStringLiteral("Water\r\nin the cellar"));
+    QCOMPARE(added->Name(), QStringLiteral("Floods"));
+    QCOMPARE(added->Nature(), QStringLiteral("Water\r\nin the cellar"));
     QCOMPARE(int(added->Weight()), 3);
     QCOMPARE(int(added->TolerableRisk()), 40);
     QCOMPARE(added->GetDueDate(), QStringLiteral("31/12/1999"));
     QVERIFY(!added->Is100PerCentRisk());
-    QCOMPARE(added->RiskManagementNotes, QStringLiteral("Gone"));
-    QCOMPARE(added->BudgetText, QStringLiteral("Pumps"));
+    QCOMPARE(added->RiskManagementNotes(), QStringLiteral("Gone"));
+    QCOMPARE(added->BudgetText(), QStringLiteral("Pumps"));
     QCOMPARE(added->BudgetValue, 100.0);
-    QCOMPARE(added->ActualText, QStringLiteral("One pump"));
+    QCOMPARE(added->ActualText(), QStringLiteral("One pump"));
     QCOMPARE(added->ActualValue, 40.5);
     QCOMPARE(added->Manager(1), QStringLiteral("Smith"));
     QCOMPARE(added->Manager(2), QStringLiteral("jones"));
-    QCOMPARE(added->References, (QList<Reference>{{QStringLiteral("http://example.org/a b"), true},
+    QCOMPARE(added->References(), (QList<Reference>{{QStringLiteral("http://example.org/a b"), true},
                                                   {QStringLiteral("/tmp/some plan.txt"), false}}));
     QCOMPARE(fixture_->app->SelectedRisk, added);
     QVERIFY(fixture_->app->profile.ProfileModified);
@@ -244,7 +244,7 @@ void TestEditRisk::refusalsLandOnTheirPage()
         QCOMPARE(failing->selectedText(), text);
         Click(dialog, QStringLiteral("cmdCancel"));
     });
-    QCOMPARE(b->Name, QStringLiteral("B"));
+    QCOMPARE(b->Name(), QStringLiteral("B"));
     QVERIFY(!fixture_->app->profile.ProfileModified);
 }
 
@@ -281,7 +281,7 @@ void TestEditRisk::numbersAreRoundedHalfToEven()
     QCOMPARE(int(c->Weight()), storedWeight);
     QCOMPARE(int(c->TolerableRisk()), storedTolerable);
     QCOMPARE(c->GetDueDate(), QString());
-    QCOMPARE(c->Name, QStringLiteral("C two"));
+    QCOMPARE(c->Name(), QStringLiteral("C two"));
     QCOMPARE(fixture_->IndexOf(QStringLiteral("C two")).data().toString(), QStringLiteral("C two, Risk 100%"));
     QVERIFY(fixture_->app->profile.ProfileModified);
 }
@@ -315,8 +315,8 @@ void TestEditRisk::topRiskKeepsItsName()
         SetText(dialog, "txtNature", QStringLiteral("Everything"));
         Click(dialog, QStringLiteral("cmdOK"));
     });
-    QCOMPARE(fixture_->app->profile.RootRisk().Nature, QStringLiteral("Everything"));
-    QCOMPARE(fixture_->app->profile.RootRisk().Name, QStringLiteral("Entity Risks"));
+    QCOMPARE(fixture_->app->profile.RootRisk().Nature(), QStringLiteral("Everything"));
+    QCOMPARE(fixture_->app->profile.RootRisk().Name(), QStringLiteral("Entity Risks"));
 }
 
 void TestEditRisk::unknownManagerShowsNotSetAndOkClearsIt()
@@ -372,7 +372,7 @@ void TestEditRisk::everyEntryOpensTheDialog()
 void TestEditRisk::referencesAreEditedOnACopy()
 {
     Risk* c = fixture_->Find(QStringLiteral("C"));
-    c->References = {{QStringLiteral("http://b.org"), true}, {QStringLiteral("/docs/Plan.txt"), false}};
+    c->References() = {{QStringLiteral("http://b.org"), true}, {QStringLiteral("/docs/Plan.txt"), false}};
     const QString exists = QStringLiteral("A reference with this name already exists");
     fixture_->prompts.InputAnswers = {QStringLiteral("HTTP://B.ORG"), QStringLiteral("<default>"),
                                       QStringLiteral("http://a.org")};
@@ -395,14 +395,14 @@ void TestEditRisk::referencesAreEditedOnACopy()
             QCOMPARE(dialog->NewReferences().size(), 5);
             Click(dialog, QStringLiteral("cmdCancel"));
         });
-    QCOMPARE(c->References.size(), 2); // Cancel drops the copy
+    QCOMPARE(c->References().size(), 2); // Cancel drops the copy
     QVERIFY(!fixture_->app->profile.ProfileModified);
 }
 
 void TestEditRisk::removingSelectsTheNeighbour()
 {
     Risk* c = fixture_->Find(QStringLiteral("C"));
-    c->References = {{QStringLiteral("http://c.org"), true},
+    c->References() = {{QStringLiteral("http://c.org"), true},
                      {QStringLiteral("http://a.org"), true},
                      {QStringLiteral("http://b.org"), true},
                      {QStringLiteral("/only.txt"), false}};
@@ -425,13 +425,13 @@ void TestEditRisk::removingSelectsTheNeighbour()
             QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("cmdAddFile"))->isEnabled());
             Click(dialog, QStringLiteral("cmdOK"));
         });
-    QCOMPARE(c->References, (QList<Reference>{{QStringLiteral("http://a.org"), true}}));
+    QCOMPARE(c->References(), (QList<Reference>{{QStringLiteral("http://a.org"), true}}));
 }
 
 void TestEditRisk::openingReferences()
 {
     Risk* c = fixture_->Find(QStringLiteral("C"));
-    c->References = {{QStringLiteral("http://x.org/a \"b\" c"), true}, {QStringLiteral("/my docs/plan one.txt"), false}};
+    c->References() = {{QStringLiteral("http://x.org/a \"b\" c"), true}, {QStringLiteral("/my docs/plan one.txt"), false}};
     fixture_->app->settings.WebBrowserPath = QStringLiteral("/opt/browser");
     Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
         [&](frmEditRisk* dialog) {

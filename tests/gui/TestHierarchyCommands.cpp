@@ -75,7 +75,7 @@ private:
     {
         QStringList names;
         for (const auto& risk : parent.Subrisks())
-            names.append(risk->Name);
+            names.append(risk->Name());
         return names;
     }
     QString Status() const { return fixture_->Child<QLabel>(QStringLiteral("sbMainText"))->text(); }
@@ -171,8 +171,8 @@ void TestHierarchyCommands::pastesAreIndependentCopiesOfTheCopiedBranch()
     QVERIFY(clipboard->Key() != a->Key());
 
     // Later changes of the original do not reach the clipboard.
-    a->Name = QStringLiteral("A changed");
-    a->SubriskAt(0)->Name = QStringLiteral("A1 changed");
+    a->Name() = QStringLiteral("A changed");
+    a->SubriskAt(0)->Name() = QStringLiteral("A1 changed");
 
     Select(QStringLiteral("C"));
     fixture_->Action("mnuRiskPaste")->trigger();
@@ -219,7 +219,7 @@ void TestHierarchyCommands::cutDeletesWithoutAskingAndTopRiskStays()
     fixture_->Action("mnuRiskCut")->trigger();
     QVERIFY(fixture_->prompts.Questions.isEmpty());
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("B"), QStringLiteral("C")}));
-    QCOMPARE(fixture_->app->ClipboardRisk->Name, QStringLiteral("A"));
+    QCOMPARE(fixture_->app->ClipboardRisk->Name(), QStringLiteral("A"));
     QCOMPARE(fixture_->app->ClipboardRisk->SubriskCount(), 2);
     QCOMPARE(fixture_->app->SelectedRisk, &Root());
     QCOMPARE(Status(), QStringLiteral("Risk 'A' has been cut to the QRV Clipboard"));
@@ -228,7 +228,7 @@ void TestHierarchyCommands::cutDeletesWithoutAskingAndTopRiskStays()
 
     Commands().CutSelectedRisk();
     QCOMPARE(Root().SubriskCount(), 2);
-    QCOMPARE(fixture_->app->ClipboardRisk->Name, QStringLiteral("Entity Risks"));
+    QCOMPARE(fixture_->app->ClipboardRisk->Name(), QStringLiteral("Entity Risks"));
     QCOMPARE(Status(), QStringLiteral("Risk 'Entity Risks' has been copied to the QRV Clipboard"));
 }
 
@@ -277,7 +277,7 @@ void TestHierarchyCommands::commandsWithoutSelectionSayNoRiskIsSelected()
     entry->trigger();
     QCOMPARE(fixture_->prompts.Messages, message ? QStringList{QStringLiteral("No risk is selected")} : QStringList());
     QCOMPARE(fixture_->app->profile.RiskCount(), 6);
-    QCOMPARE(fixture_->app->ClipboardRisk->Name, QStringLiteral("B"));
+    QCOMPARE(fixture_->app->ClipboardRisk->Name(), QStringLiteral("B"));
 }
 
 void TestHierarchyCommands::moveKeepsClipboardKeysAndSelection_data()
@@ -321,7 +321,7 @@ void TestHierarchyCommands::moveKeepsClipboardKeysAndSelection()
 
     QVERIFY(fixture_->LogText().contains(QStringLiteral("Risk '") + moved +
                                          (down ? QStringLiteral("' moved down") : QStringLiteral("' moved up")) +
-                                         QStringLiteral(" among the subrisks of '") + risk->Parent()->Name + u'\''));
+                                         QStringLiteral(" among the subrisks of '") + risk->Parent()->Name() + u'\''));
     QCOMPARE(Names(*risk->Parent()), order);
     QStringList shown;
     for (const QString& text : RowTexts(*risk->Parent()))
@@ -383,7 +383,7 @@ void TestHierarchyCommands::rename()
 
     QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Please enter the risk's new name")});
     QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("B"));
-    QCOMPARE(b->Name, name);
+    QCOMPARE(b->Name(), name);
     QCOMPARE(Text(*b), name + QStringLiteral(", Risk 100%"));
     QCOMPARE(fixture_->app->SelectedRisk, b);
     QCOMPARE(fixture_->LogText().contains(QStringLiteral("Risk 'B' renamed to '") + answer + u'\''), !answer.isEmpty());
@@ -429,7 +429,7 @@ void TestHierarchyCommands::addSubriskWarnsFromTheEighth()
     QCOMPARE(suggested, QStringLiteral("New Risk"));
     QCOMPARE(a->SubriskCount(), existing + 1);
     Risk* added = a->SubriskAt(existing);
-    QCOMPARE(added->Name, QStringLiteral("New one"));
+    QCOMPARE(added->Name(), QStringLiteral("New one"));
     QCOMPARE(fixture_->app->profile.GetRiskByKey(added->Key()), added);
     QCOMPARE(fixture_->app->SelectedRisk, added);
     QCOMPARE(fixture_->Tree()->currentIndex(), fixture_->window->Model().IndexOf(added));
@@ -479,10 +479,10 @@ void TestHierarchyCommands::loadShowsTheFileAndSelectsTheTarget()
 
     QVERIFY(fixture_->window->Progress().LoadProfileIntoWindow(path, import ? target : nullptr));
 
-    QCOMPARE(target->Name, import ? QStringLiteral("A") : QStringLiteral("Small"));
+    QCOMPARE(target->Name(), import ? QStringLiteral("A") : QStringLiteral("Small"));
     QCOMPARE(RowTexts(*target), QStringList({QStringLiteral("X, Risk 0%"), QStringLiteral("Y, Risk 100%")}));
     QCOMPARE(RowTexts(*Find(QStringLiteral("X"))), QStringList{QStringLiteral("X1, Risk 0%")});
-    QCOMPARE(Text(*target), target->Name + QStringLiteral(", Risk 50%"));
+    QCOMPARE(Text(*target), target->Name() + QStringLiteral(", Risk 50%"));
     QCOMPARE(fixture_->app->SelectedRisk, target);
     QCOMPARE(fixture_->Tree()->currentIndex(), fixture_->window->Model().IndexOf(target));
     QVERIFY(fixture_->Tree()->isExpanded(fixture_->window->Model().IndexOf(target)));

@@ -144,10 +144,10 @@ void TestMainWindow::clickSelectsAndKeyboardSelectsToo()
     fixture_->Build();
     fixture_->Tree()->expandAll();
     fixture_->Click(QStringLiteral("B"));
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("B"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("B"));
     fixture_->Tree()->setFocus();
     QTest::keyClick(fixture_->Tree(), Qt::Key_Down);
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("C"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("C"));
     QCOMPARE(fixture_->Tree()->currentIndex(), fixture_->IndexOf(QStringLiteral("C")));
 }
 
@@ -158,7 +158,7 @@ void TestMainWindow::rightButtonSelectsWithoutRedisplay()
     // The popup menu would wait for the user; close it as soon as it opens.
     QTimer::singleShot(50, [this] { fixture_->window->RiskMenu()->close(); });
     fixture_->Click(QStringLiteral("C"), Qt::RightButton);
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("C"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("C"));
 }
 
 void TestMainWindow::enterIsSwallowed()
@@ -191,9 +191,9 @@ void TestMainWindow::collapsingMovesSelectionToCollapsedNode()
     fixture_->Build();
     fixture_->Tree()->expandAll();
     fixture_->Click(QStringLiteral("A2"));
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("A2"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("A2"));
     fixture_->Tree()->collapse(fixture_->IndexOf(QStringLiteral("A")));
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("A"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("A"));
 }
 
 void TestMainWindow::layoutKeepsRightColumnAndSharesHeight()
@@ -248,11 +248,11 @@ void TestMainWindow::autoSelectFollowsTheMouse()
     fixture_->Build();
     fixture_->Tree()->expandAll();
     QTest::mouseMove(fixture_->Tree()->viewport(), fixture_->Tree()->visualRect(fixture_->IndexOf(QStringLiteral("C"))).center());
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("Entity Risks")); // off: only a click selects
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("Entity Risks")); // off: only a click selects
 
     fixture_->app->settings.AutoSelect = true;
     QTest::mouseMove(fixture_->Tree()->viewport(), fixture_->Tree()->visualRect(fixture_->IndexOf(QStringLiteral("B"))).center());
-    QCOMPARE(fixture_->app->SelectedRisk->Name, QStringLiteral("B"));
+    QCOMPARE(fixture_->app->SelectedRisk->Name(), QStringLiteral("B"));
 }
 
 void TestMainWindow::windowKeepsItsMinimumSize()
@@ -336,7 +336,7 @@ void TestMainWindow::clickRedisplaysButRightPressDoesNot()
     fixture_->Tree()->expandAll();
     fixture_->Click(QStringLiteral("B"));
     auto* nature = fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNature"));
-    fixture_->Find(QStringLiteral("B"))->Nature = QStringLiteral("Changed behind the panel");
+    fixture_->Find(QStringLiteral("B"))->Nature() = QStringLiteral("Changed behind the panel");
 
     QTimer::singleShot(50, [this] { fixture_->window->RiskMenu()->close(); });
     fixture_->Click(QStringLiteral("B"), Qt::RightButton); // already shown: only the popup

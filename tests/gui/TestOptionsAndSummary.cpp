@@ -262,8 +262,8 @@ void TestOptionsAndSummary::summaryShowsTheSelectedRisk()
     QFETCH(QStringList, expected);
     Risk* a1 = fixture_->Find(QStringLiteral("A1"));
     a1->SetManager(1, QStringLiteral("Smith"));
-    a1->RiskManagementNotes = QStringLiteral("One\r\ntwo");
-    a1->Nature = QStringLiteral("Def\r\none");
+    a1->RiskManagementNotes() = QStringLiteral("One\r\ntwo");
+    a1->Nature() = QStringLiteral("Def\r\none");
     a1->BudgetValue = 10;
     a1->ActualValue = 60.5;
     InSummary(risk, [&](frmProperties* window) {
@@ -282,7 +282,7 @@ void TestOptionsAndSummary::printWritesThePageAndCloses()
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("summary.pdf"));
     fixture_->prompts.PrintFile = pdf;
-    fixture_->Find(QStringLiteral("B"))->Name = QStringLiteral("Supplier Failure");
+    fixture_->Find(QStringLiteral("B"))->Name() = QStringLiteral("Supplier Failure");
     InSummary(QStringLiteral("Supplier Failure"), [&](frmProperties* window) {
         window->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
         QVERIFY(!window->isVisible());

@@ -68,7 +68,7 @@ private:
     {
         QStringList names;
         for (const auto& risk : parent.Subrisks())
-            names.append(risk->Name);
+            names.append(risk->Name());
         return names;
     }
     static QString ReadFile(const QString& path)
@@ -147,7 +147,7 @@ void TestProfileCommands::saveAsAndReopenFollowTheFile()
 
     QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
     QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
-    QCOMPARE(Root().Name, QStringLiteral("Branch A"));
+    QCOMPARE(Root().Name(), QStringLiteral("Branch A"));
     QCOMPARE(fixture_->window->Model().IndexOf(&Root()).data().toString().section(u',', 0, 0),
              QStringLiteral("Branch A"));
     QVERIFY(!App().profile.ProfileModified);
@@ -158,20 +158,20 @@ void TestProfileCommands::saveAsAndReopenFollowTheFile()
     // Save As to a new name writes the new name as the top risk's.
     fixture_->prompts.FileAnswers = {second};
     fixture_->Action("mnuFileSaveAs")->trigger();
-    QCOMPARE(Root().Name, QStringLiteral("Second"));
+    QCOMPARE(Root().Name(), QStringLiteral("Second"));
     QVERIFY(ReadFile(second).contains(QStringLiteral("\nRisk=Second\r\n")));
     QCOMPARE(App().settings.RecentFilesList.Files(), QStringList({second, first}));
     QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + second));
     QVERIFY(SettingsText().contains(QStringLiteral("RecentFile2=") + first));
 
     // Reopening the first file shows it as it was saved.
-    Root().SubriskAt(0)->Name = QStringLiteral("changed, saved first");
+    Root().SubriskAt(0)->Name() = QStringLiteral("changed, saved first");
     App().profile.SetModified();
     App().ClipboardRisk = Root().SubriskAt(1)->Clone(App().profile.Keys());
     QVERIFY(Commands().OpenOrCreateProfile(first));
     QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
     QCOMPARE(App().profile.CurrentProfileFile, first);
-    QCOMPARE(Root().Name, QStringLiteral("Branch A"));
+    QCOMPARE(Root().Name(), QStringLiteral("Branch A"));
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     QCOMPARE(Names(*Root().SubriskAt(0)), QStringList({QStringLiteral("A1"), QStringLiteral("A2")}));
     QVERIFY(!App().profile.ProfileModified);
@@ -236,7 +236,7 @@ void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
     QFETCH(QString, message);
     const QByteArray mine = ReadBytes(SaveSample(QStringLiteral("Mine.qrv")));
     const QString path = fixture_->folder.filePath(target);
-    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(message.arg(QRegularExpression::escape(path))));
 
@@ -274,7 +274,7 @@ void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens()
         SaveSample(QStringLiteral("Mine.qrv"));
     else
         Commands().SetCurrentProfileFile(QString());
-    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     if (!titled)
         fixture_->prompts.FileAnswers = {mine};
@@ -284,7 +284,7 @@ void TestProfileCommands::changesAreSavedBeforeAnotherProfileOpens()
     QCOMPARE(fixture_->prompts.Questions, titled ? QStringList() : QStringList{QStringLiteral("Save As")});
     QVERIFY(ReadFile(mine).contains(QStringLiteral("C changed")));
     QCOMPARE(App().profile.CurrentProfileFile, other);
-    QCOMPARE(Root().SubriskAt(2)->Name, QStringLiteral("C"));
+    QCOMPARE(Root().SubriskAt(2)->Name(), QStringLiteral("C"));
     QVERIFY(fixture_->prompts.Messages.isEmpty());
 }
 
@@ -312,7 +312,7 @@ void TestProfileCommands::unsavedChangesAreDiscardedOnlyWhenTheUserSays()
         Commands().SetCurrentProfileFile(QString());
         fixture_->prompts.FileAnswers = {QString()};
     }
-    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     const QString title = fixture_->window->windowTitle();
     fixture_->prompts.YesNoAnswers = {discard};
@@ -325,7 +325,7 @@ void TestProfileCommands::unsavedChangesAreDiscardedOnlyWhenTheUserSays()
     if (discard) {
         QCOMPARE(App().profile.CurrentProfileFile, other);
     } else {
-        QCOMPARE(Root().SubriskAt(2)->Name, QStringLiteral("C changed"));
+        QCOMPARE(Root().SubriskAt(2)->Name(), QStringLiteral("C changed"));
         QVERIFY(App().profile.ProfileModified);
         QCOMPARE(fixture_->window->windowTitle(), title);
     }
@@ -373,7 +373,7 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
         QCOMPARE(ReadBytes(path), content);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
     QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
-    QCOMPARE(Root().Name, QStringLiteral("Entity Risks"));
+    QCOMPARE(Root().Name(), QStringLiteral("Entity Risks"));
     QCOMPARE(Root().SubriskCount(), 0);
     QVERIFY(!App().profile.ProfileModified);
     QCOMPARE(App().SelectedRisk, &Root());
@@ -411,7 +411,7 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
     QFETCH(QString, message);
     const QString path = SaveSample(QStringLiteral("Mine.qrv"));
     const QByteArray before = ReadBytes(path);
-    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     App().settings.AutosaveMinutes = 1;
     if (folderGone)
@@ -504,7 +504,7 @@ void TestProfileCommands::failingLogOrSettingsNeverStopASave()
 void TestProfileCommands::fileChangedByAnotherProgramIsNotOverwrittenSilently()
 {
     const QString path = SaveSample(QStringLiteral("Mine.qrv"));
-    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     // A colleague saves the shared file meanwhile.
     const QByteArray theirs("Risk=Theirs\r\n{\r\n\tNature=Their work\r\n}\r\n");
@@ -549,7 +549,7 @@ void TestProfileCommands::fileOnlyTouchedByAnotherProgramIsSavedAsBefore()
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
-    Root().SubriskAt(2)->Name = QStringLiteral("C changed");
+    Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     App().settings.AutosaveMinutes = 1;
     Commands().AutosaveTick();
@@ -685,7 +685,7 @@ void TestProfileCommands::createNewProfileFromTheWindow()
     QVERIFY(App().ProfileOpened);
     QCOMPARE(App().profile.CurrentProfileFile, path);
     QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Fresh Start.qrv - Quorvane"));
-    QCOMPARE(Root().Name, QStringLiteral("Fresh Start"));
+    QCOMPARE(Root().Name(), QStringLiteral("Fresh Start"));
     QCOMPARE(Root().SubriskCount(), 0);
     QVERIFY(ReadFile(path).contains(QStringLiteral("\nRisk=Fresh Start\r\n")));
     QVERIFY(!App().profile.ProfileModified);
@@ -717,7 +717,7 @@ void TestProfileCommands::doubleClickOnAnEntryOpensIt()
 
     QVERIFY(App().ProfileOpened);
     QCOMPARE(App().profile.CurrentProfileFile, first);
-    QCOMPARE(Root().Name, QStringLiteral("First"));
+    QCOMPARE(Root().Name(), QStringLiteral("First"));
     QCOMPARE(Root().SubriskCount(), 3);
     QCOMPARE(recent.Files(), QStringList({first, second}));
     QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + first));

@@ -108,23 +108,23 @@ void TestScreenshots::mainWindow()
     fixture.Build();
     AppContext& app = *fixture.app;
     Risk& root = app.profile.RootRisk();
-    root.Nature = QStringLiteral("All year-2000 risks of the organisation");
+    root.Nature() = QStringLiteral("All year-2000 risks of the organisation");
     Employee& jane = app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
     jane.Title = QStringLiteral("IT Manager");
     Risk* a = fixture.Find(QStringLiteral("A"));
-    a->Name = QStringLiteral("Suppliers");
+    a->Name() = QStringLiteral("Suppliers");
     a->SetTolerableRisk(20);
     a->SetDueDate(QStringLiteral("01/03/1999"));
-    a->RiskManagementNotes = QStringLiteral("Letters sent to every supplier");
+    a->RiskManagementNotes() = QStringLiteral("Letters sent to every supplier");
     a->SetManager(1, QStringLiteral("Jane Doe"));
     Risk* a1 = fixture.Find(QStringLiteral("A1"));
-    a1->Name = QStringLiteral("Power");
-    a1->BudgetText = QStringLiteral("Standby generator");
+    a1->Name() = QStringLiteral("Power");
+    a1->BudgetText() = QStringLiteral("Standby generator");
     a1->BudgetValue = 2500;
     a1->ActualValue = 1234.5;
-    fixture.Find(QStringLiteral("A2"))->Name = QStringLiteral("Water");
-    fixture.Find(QStringLiteral("B"))->Name = QStringLiteral("Payroll system");
-    fixture.Find(QStringLiteral("C"))->Name = QStringLiteral("Building controls");
+    fixture.Find(QStringLiteral("A2"))->Name() = QStringLiteral("Water");
+    fixture.Find(QStringLiteral("B"))->Name() = QStringLiteral("Payroll system");
+    fixture.Find(QStringLiteral("C"))->Name() = QStringLiteral("Building controls");
     frmMain& window = *fixture.window;
     window.resize(1024, 720);
     window.Panel().PopulateEmployeesDropdown();
@@ -320,16 +320,16 @@ void TestScreenshots::riskAndStaffDialogs()
     jane.Notes = QStringLiteral("Leads the year-2000 project\r\nBack in March");
     app.profile.CreateEmployee(QStringLiteral("Bob Smith")).Title = QStringLiteral("Facilities");
     Risk* power = fixture.Find(QStringLiteral("A1"));
-    power->Name = QStringLiteral("Standby power");
-    power->Nature = QStringLiteral("The generator's control unit reads the date");
+    power->Name() = QStringLiteral("Standby power");
+    power->Nature() = QStringLiteral("The generator's control unit reads the date");
     power->SetTolerableRisk(20);
     power->SetDueDate(QStringLiteral("01/03/1999"));
-    power->RiskManagementNotes = QStringLiteral("Supplier asked for a statement of compliance");
-    power->BudgetText = QStringLiteral("Replacement control unit");
+    power->RiskManagementNotes() = QStringLiteral("Supplier asked for a statement of compliance");
+    power->BudgetText() = QStringLiteral("Replacement control unit");
     power->BudgetValue = 2500;
     power->ActualValue = 1234.5;
     power->SetManager(1, QStringLiteral("Jane Doe"));
-    power->References = {{QStringLiteral("/home/jane/Y2K/Generator manual.pdf"), false},
+    power->References() = {{QStringLiteral("/home/jane/Y2K/Generator manual.pdf"), false},
                          {QStringLiteral("http://www.example.com/generators/y2k"), true}};
     fixture.Click(QStringLiteral("Standby power"));
 

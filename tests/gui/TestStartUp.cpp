@@ -185,7 +185,7 @@ void TestStartUp::firstRunThenLogOn()
         QVERIFY(training->Text().startsWith(QStringLiteral("Training Mode Window\n")));
         QVERIFY(training->frameGeometry().right() < window.frameGeometry().left());
         QVERIFY(!shell.App().settings.TrainingAtStartup);
-        QCOMPARE(shell.App().profile.RootRisk().Name, QStringLiteral("Corporate"));
+        QCOMPARE(shell.App().profile.RootRisk().Name(), QStringLiteral("Corporate"));
         QVERIFY(window.windowTitle().startsWith(QStringLiteral("Corporate.qrv")));
 
         // An edit, then the close-down: confirmation, and the change saved without a question.
@@ -220,7 +220,7 @@ void TestStartUp::firstRunThenLogOn()
                           OpenSample(QStringLiteral("Corporate.qrv"))});
         QVERIFY(shell.StartUp());
         QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
-        QCOMPARE(shell.App().profile.RootRisk().Nature, QStringLiteral("Edited in the first run"));
+        QCOMPARE(shell.App().profile.RootRisk().Nature(), QStringLiteral("Edited in the first run"));
         shell.App().settings.ConfirmOnExit = false;
         QVERIFY(shell.MainWindow()->close());
         shell.App().log.Close();

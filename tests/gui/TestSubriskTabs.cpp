@@ -157,7 +157,7 @@ void TestSubriskTabs::listsHoldOneRowPerSubrisk()
     fixture_->Find(QStringLiteral("A1"))->BudgetValue = 100;
     fixture_->Find(QStringLiteral("A1"))->ActualValue = 150;
     fixture_->Find(QStringLiteral("B"))->BudgetValue = 1250.5;
-    fixture_->Find(QStringLiteral("B"))->Nature = QStringLiteral("Line one\r\nLine two");
+    fixture_->Find(QStringLiteral("B"))->Nature() = QStringLiteral("Line one\r\nLine two");
     Display(QStringLiteral("Entity Risks"));
 
     auto* subrisks = Child<QTreeWidget>("lvSubrisks");

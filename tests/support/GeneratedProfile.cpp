@@ -10,20 +10,20 @@ namespace {
 
 void FillRisk(Risk& risk, int n, const Profile& profile)
 {
-    risk.Nature = QStringLiteral("Risk %1 definition.\r\nTwo-digit years.").arg(n);
+    risk.Nature() = QStringLiteral("Risk %1 definition.\r\nTwo-digit years.").arg(n);
     risk.SetWeight(std::int16_t(1 + n % 9));
     risk.SetIs100PerCentRisk(n % 3 != 0);
     risk.SetTolerableRisk(n % 50);
     risk.SetDueDate(QDate(1999, 1 + n % 12, 1 + n % 28).toString(QStringLiteral("dd/MM/yyyy")));
-    risk.RiskManagementNotes = QStringLiteral("Replace system %1.").arg(n);
-    risk.BudgetText = QStringLiteral("Order %1").arg(n);
+    risk.RiskManagementNotes() = QStringLiteral("Replace system %1.").arg(n);
+    risk.BudgetText() = QStringLiteral("Order %1").arg(n);
     risk.BudgetValue = 1000.0 + n * 12.5;
-    risk.ActualText = QStringLiteral("Invoiced");
+    risk.ActualText() = QStringLiteral("Invoiced");
     risk.ActualValue = 250.25 + n;
     const auto& staff = profile.EmployeeList();
     risk.SetManager(1, staff[size_t(n) % staff.size()]->Name);
     risk.SetManager(2, staff[size_t(n + 7) % staff.size()]->Name);
-    risk.References = {Reference{QStringLiteral("https://example.com/r/%1").arg(n), true},
+    risk.References() = {Reference{QStringLiteral("https://example.com/r/%1").arg(n), true},
                        Reference{QStringLiteral("/srv/plans/%1.doc").arg(n), false}};
 }
 

@@ -29,7 +29,7 @@ inline void SketchProfile(Profile& profile, const QString& sketch)
         Risk* risk = nullptr;
         if (depth == 0) {
             risk = &profile.RootRisk();
-            risk->Name = parts.value(0);
+            risk->Name() = parts.value(0);
             path = {risk};
         } else {
             path.resize(size_t(depth));
@@ -57,9 +57,9 @@ inline void SketchProfile(Profile& profile, const QString& sketch)
             else if (key == u"actual")
                 risk->ActualValue = value.toDouble();
             else if (key == u"file")
-                risk->References.append(Reference{value, false});
+                risk->References().append(Reference{value, false});
             else if (key == u"url")
-                risk->References.append(Reference{value, true});
+                risk->References().append(Reference{value, true});
         }
     }
 }

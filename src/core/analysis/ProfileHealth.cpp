@@ -110,7 +110,7 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
             continue;
         QSet<QString> names;
         for (const auto& subrisk : row.risk->Subrisks()) {
-            const QString name = subrisk->Name.toCaseFolded();
+            const QString name = subrisk->Name().toCaseFolded();
             if (names.contains(name))
                 duplicates.insert(subrisk.get());
             else
@@ -170,9 +170,9 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
         if (duplicates.contains(&risk)) {
             add(FindingKind::DuplicateName,
                 QStringLiteral("An earlier subrisk of %1 has the same name, so a path to this risk finds that one.")
-                    .arg(Quoted(risk.Parent()->Name)));
+                    .arg(Quoted(risk.Parent()->Name())));
         }
-        for (const Reference& reference : risk.References) {
+        for (const Reference& reference : risk.References()) {
             if (reference.IsURL)
                 continue;
             auto known = fileExists.constFind(reference.Name);

@@ -43,7 +43,7 @@ void Profile::RenameRootRisk(const QString& fileName)
         name.chop(4);
     if (name.isEmpty())
         name = whole.isEmpty() ? UntitledRootName : whole;
-    root_->Name = name;
+    root_->Name() = name;
 }
 
 Employee& Profile::CreateEmployee(const QString& name)

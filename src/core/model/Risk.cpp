@@ -68,13 +68,15 @@ public:
 private:
     static constexpr std::uintptr_t kBlockSize = 64 * 1024;
     // Each risk starts a cache line, so the fields every walk reads come in one fetch.
+    static_assert(sizeof(Risk) <= 64, "the fields every walk reads fill one cache line");
     static constexpr size_t kSlotSize = (sizeof(Risk) + 63) & ~size_t(63);
+    static constexpr int kWords = int((kBlockSize / kSlotSize + 63) / 64); // of the bitmap of taken slots
     struct Header {
         size_t number; // place in blocks_
         int used;
-        std::uint64_t taken[4];
+        std::uint64_t taken[kWords];
     };
-    static constexpr int kSlots = std::min<int>(256, int((kBlockSize - sizeof(Header) - 64) / kSlotSize));
+    static constexpr int kSlots = std::min<int>(kWords * 64, int((kBlockSize - sizeof(Header) - 64) / kSlotSize));
     struct Block : Header {
         alignas(64) char room[1];
     };
@@ -89,7 +91,7 @@ private:
         auto* block = reinterpret_cast<Block*>(region_ + size_t(regionUsed_++) * kBlockSize);
         block->number = blocks_.size();
         block->used = 0;
-        for (int word = 0; word < 4; ++word) {
+        for (int word = 0; word < kWords; ++word) {
             // Slots past the last are marked taken for good.
             const int first = word * 64;
             const int usable = std::clamp(kSlots - first, 0, 64);
@@ -128,7 +130,87 @@ RiskHeap& TheRiskHeap()
     return *heap;
 }
 
+// The heap of subrisk lists: blocks of 8, 16, 32 ... 4,096 bytes (a list grows by doubling),
+// cut one after another from chunks that hold nothing else; a freed block waits for the next
+// list of its size. Longer lists are rare and come from the general heap.
+class ListHeap {
+public:
+    void* Allocate(size_t bytes)
+    {
+        const int size = SizeClass(bytes);
+        if (size < 0)
+            return ::operator new(bytes);
+        const size_t blockSize = kSmallest << size;
+        const std::lock_guard lock(mutex_);
+        std::vector<void*>& free = free_[size];
+        if (!free.empty()) {
+            void* block = free.back();
+            free.pop_back();
+            QRV_UNPOISON(block, blockSize);
+            return block;
+        }
+        if (size_t(end_ - next_) < blockSize) {
+            next_ = static_cast<char*>(std::aligned_alloc(kChunkSize, kChunkSize));
+            if (!next_)
+                throw std::bad_alloc();
+            end_ = next_ + kChunkSize;
+        }
+        void* block = next_;
+        next_ += blockSize;
+        return block;
+    }
+
+    void Free(void* block, size_t bytes) noexcept
+    {
+        const int size = SizeClass(bytes);
+        if (size < 0) {
+            ::operator delete(block);
+            return;
+        }
+        QRV_POISON(block, kSmallest << size);
+        const std::lock_guard lock(mutex_);
+        try {
+            free_[size].push_back(block);
+        } catch (const std::bad_alloc&) {
+            // The block is merely not reused.
+        }
+    }
+
+private:
+    static constexpr size_t kSmallest = 8;
+    static constexpr int kSizes = 10; // up to 4,096 bytes
+    static constexpr size_t kChunkSize = 1 << 20;
+
+    static int SizeClass(size_t bytes)
+    {
+        const int size = std::bit_width(std::max<size_t>(bytes, kSmallest) - 1) - 3;
+        return size < kSizes ? size : -1;
+    }
+
+    std::mutex mutex_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::vector<void*> free_[kSizes]; // chunks are never given back
+};
+
+ListHeap& TheListHeap()
+{
+    // Never destroyed, as the risk heap.
+    static ListHeap* heap = new ListHeap;
+    return *heap;
+}
+
 } // namespace
+
+void* AllocateSubriskList(std::size_t bytes)
+{
+    return TheListHeap().Allocate(bytes);
+}
+
+void FreeSubriskList(void* list, std::size_t bytes) noexcept
+{
+    TheListHeap().Free(list, bytes);
+}
 
 void* Risk::operator new(std::size_t size)
 {
@@ -152,7 +234,7 @@ Risk::~Risk()
 {
     // Tear the subtree down level by level: the default chain of unique_ptr destructors would
     // recurse once per level of nesting.
-    std::vector<std::unique_ptr<Risk>> pending = std::move(subrisks_);
+    SubriskList pending = std::move(subrisks_);
     while (!pending.empty()) {
         std::unique_ptr<Risk> risk = std::move(pending.back());
         pending.pop_back();
@@ -164,9 +246,9 @@ Risk::~Risk()
 
 void Risk::SetKey(const QString& key)
 {
-    if (index_)
-        index_->Invalidate();
-    Key_ = key;
+    if (details_->index)
+        details_->index->Invalidate();
+    details_->key = key;
 }
 
 Risk* RiskIndex::Find(const QString& key) const
@@ -187,8 +269,8 @@ void Risk::SetWeight(std::int16_t weight)
     if (weight == weight_)
         return;
     weight_ = weight;
-    if (index_ && parent_)
-        index_->NotifyValueChanged(*parent_);
+    if (details_->index && parent_)
+        details_->index->NotifyValueChanged(*parent_);
 }
 
 void Risk::SetIs100PerCentRisk(bool present)
@@ -196,8 +278,8 @@ void Risk::SetIs100PerCentRisk(bool present)
     if (present == is100PerCentRisk_)
         return;
     is100PerCentRisk_ = present;
-    if (index_)
-        index_->NotifyValueChanged(*this);
+    if (details_->index)
+        details_->index->NotifyValueChanged(*this);
 }
 
 void Risk::SetTolerableRisk(int value)
@@ -209,18 +291,18 @@ void Risk::SetTolerableRisk(int value)
 bool Risk::SetDueDate(const QString& newDueDate)
 {
     if (newDueDate.isEmpty()) {
-        dueDateText_.clear();
+        details_->dueDateText.clear();
         return true;
     }
     // Dates already in the stored form (as every file holds them) need no rewriting.
     if (IsFormattedDate(newDueDate)) {
-        dueDateText_ = newDueDate;
+        details_->dueDateText = newDueDate;
         return true;
     }
     QDate date;
     if (!ParseDate(newDueDate, date))
         return false;
-    dueDateText_ = FormatDate(date);
+    details_->dueDateText = FormatDate(date);
     return true;
 }
 
@@ -230,7 +312,7 @@ void Risk::AttachIndex(RiskIndex* index)
 {
     qsizetype count = 0;
     WalkPreOrder(*this, [index, &count](Risk& risk, int) {
-        risk.index_ = index;
+        risk.details_->index = index;
         ++count;
     });
     if (index)
@@ -239,12 +321,12 @@ void Risk::AttachIndex(RiskIndex* index)
 
 void Risk::DetachIndex()
 {
-    RiskIndex* index = index_;
+    RiskIndex* index = details_->index;
     if (!index)
         return;
     qsizetype count = 0;
     WalkPreOrder(*this, [&count, index](Risk& risk, int) {
-        risk.index_ = nullptr;
+        risk.details_->index = nullptr;
         ++count;
         if (index->RiskDetached)
             index->RiskDetached(risk);
@@ -260,16 +342,16 @@ Risk& Risk::AddSubrisk(std::unique_ptr<Risk> risk)
 Risk& Risk::InsertSubrisk(int position, std::unique_ptr<Risk> risk)
 {
     Risk& added = *risk;
-    if (added.index_ != index_) {
+    if (added.details_->index != details_->index) {
         added.DetachIndex();
-        if (index_)
-            added.AttachIndex(index_);
+        if (details_->index)
+            added.AttachIndex(details_->index);
     }
     added.parent_ = this;
     position = std::clamp(position, 0, SubriskCount());
     subrisks_.insert(subrisks_.begin() + position, std::move(risk));
-    if (index_)
-        index_->NotifyValueChanged(*this);
+    if (details_->index)
+        details_->index->NotifyValueChanged(*this);
     return added;
 }
 
@@ -279,21 +361,24 @@ std::unique_ptr<Risk> Risk::TakeSubrisk(int position)
     subrisks_.erase(subrisks_.begin() + position);
     risk->DetachIndex();
     risk->parent_ = nullptr;
-    if (index_)
-        index_->NotifyValueChanged(*this);
+    if (details_->index)
+        details_->index->NotifyValueChanged(*this);
     return risk;
 }
 
 std::vector<std::unique_ptr<Risk>> Risk::TakeAllSubrisks()
 {
-    std::vector<std::unique_ptr<Risk>> taken = std::move(subrisks_);
+    std::vector<std::unique_ptr<Risk>> taken;
+    taken.reserve(subrisks_.size());
+    for (auto& risk : subrisks_)
+        taken.push_back(std::move(risk));
     subrisks_.clear();
     for (auto& risk : taken) {
         risk->DetachIndex();
         risk->parent_ = nullptr;
     }
-    if (index_)
-        index_->NotifyValueChanged(*this);
+    if (details_->index)
+        details_->index->NotifyValueChanged(*this);
     return taken;
 }
 
@@ -305,7 +390,7 @@ bool Risk::RemoveSubrisk(const QString& key, ActivityLog* log)
     std::unique_ptr<Risk> removed = TakeSubrisk(position);
     if (log) {
         ForEachPostOrder(*removed, [log](const Risk& risk) {
-            log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name + u'\'');
+            log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name() + u'\'');
         });
     }
     return true;
@@ -313,9 +398,9 @@ bool Risk::RemoveSubrisk(const QString& key, ActivityLog* log)
 
 int Risk::PositionOfSubrisk(const QString& key) const
 {
-    if (index_ && index_->IsCurrent()) {
+    if (details_->index && details_->index->IsCurrent()) {
         // The index finds the risk at once; only its place among the siblings is searched.
-        const Risk* risk = index_->Find(key);
+        const Risk* risk = details_->index->Find(key);
         if (!risk || risk->parent_ != this)
             return -1;
         for (size_t i = 0; i < subrisks_.size(); ++i) {
@@ -325,7 +410,7 @@ int Risk::PositionOfSubrisk(const QString& key) const
         return -1;
     }
     for (size_t i = 0; i < subrisks_.size(); ++i) {
-        if (subrisks_[i]->Key_ == key)
+        if (subrisks_[i]->Key() == key)
             return int(i);
     }
     return -1;
@@ -339,14 +424,14 @@ void Risk::MoveSubrisk(int from, int to)
     subrisks_.erase(subrisks_.begin() + from);
     subrisks_.insert(subrisks_.begin() + to, std::move(risk));
     // The weighted sum is taken in display order.
-    if (index_)
-        index_->NotifyValueChanged(*this);
+    if (details_->index)
+        details_->index->NotifyValueChanged(*this);
 }
 
 Risk* Risk::FindSubrisk(const QString& name) const
 {
     for (const auto& risk : subrisks_) {
-        if (risk->Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (risk->Name().compare(name, Qt::CaseInsensitive) == 0)
             return risk.get();
     }
     return nullptr;
@@ -373,7 +458,7 @@ int Risk::GetIndex(int& parentSubrisks) const
 
 QString Risk::MakeNodeName() const
 {
-    return Name + QStringLiteral(", Risk ") + QString::number(qint64(CalculateRisk())) + u'%';
+    return Name() + QStringLiteral(", Risk ") + QString::number(qint64(CalculateRisk())) + u'%';
 }
 
 QString Risk::FullName() const
@@ -386,14 +471,14 @@ QString Risk::Path(const QString& ancestorKey) const
     std::vector<const Risk*> chain;
     for (const Risk* risk = this; risk; risk = risk->parent_) {
         chain.push_back(risk);
-        if (!ancestorKey.isEmpty() && risk->Key_ == ancestorKey)
+        if (!ancestorKey.isEmpty() && risk->details_->key == ancestorKey)
             break;
     }
     QString path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (!path.isEmpty() || it != chain.rbegin())
             path += QStringLiteral(" \\ ");
-        path += (*it)->Name;
+        path += (*it)->Name();
     }
     return path;
 }
@@ -404,7 +489,7 @@ QString Risk::MakeSubrisksList() const
     for (const auto& risk : subrisks_) {
         if (!list.isEmpty() || risk.get() != subrisks_.front().get())
             list += QStringLiteral("; ");
-        list += risk->Name;
+        list += risk->Name();
     }
     return list;
 }
@@ -418,7 +503,7 @@ double Risk::CountSubriskTree() const
 
 std::unique_ptr<Risk> Risk::Clone(KeyCounter& keys) const
 {
-    auto top = std::make_unique<Risk>(keys.MakeNewKey(), Name);
+    auto top = std::make_unique<Risk>(keys.MakeNewKey(), Name());
     CopyBasicPropertiesTo(*top);
     // Pre-order, so keys are handed out in the same order as a recursive copy would.
     std::vector<std::pair<const Risk*, Risk*>> pending; // source, parent of its copy
@@ -427,7 +512,7 @@ std::unique_ptr<Risk> Risk::Clone(KeyCounter& keys) const
     while (!pending.empty()) {
         auto [source, parent] = pending.back();
         pending.pop_back();
-        auto copy = std::make_unique<Risk>(keys.MakeNewKey(), source->Name);
+        auto copy = std::make_unique<Risk>(keys.MakeNewKey(), source->Name());
         source->CopyBasicPropertiesTo(*copy);
         Risk& added = parent->AddSubrisk(std::move(copy));
         for (auto it = source->subrisks_.rbegin(); it != source->subrisks_.rend(); ++it)
@@ -438,19 +523,19 @@ std::unique_ptr<Risk> Risk::Clone(KeyCounter& keys) const
 
 void Risk::CopyBasicPropertiesTo(Risk& target) const
 {
-    target.Nature = Nature;
+    target.Nature() = Nature();
     target.SetWeight(weight_);
     target.SetIs100PerCentRisk(is100PerCentRisk_);
     target.SetTolerableRisk(TolerableRisk());
-    target.RiskManagementNotes = RiskManagementNotes;
+    target.RiskManagementNotes() = RiskManagementNotes();
     target.BudgetValue = BudgetValue;
-    target.BudgetText = BudgetText;
+    target.BudgetText() = BudgetText();
     target.ActualValue = ActualValue;
-    target.ActualText = ActualText;
+    target.ActualText() = ActualText();
     target.SetDueDate(GetDueDate());
     target.SetManager(1, Manager(1));
     target.SetManager(2, Manager(2));
-    target.CopyReferencesFrom(References);
+    target.CopyReferencesFrom(References());
 }
 
 void Risk::CopyReferencesFrom(const QList<Reference>& references)
@@ -459,7 +544,7 @@ void Risk::CopyReferencesFrom(const QList<Reference>& references)
     copies.reserve(references.size());
     for (const Reference& reference : references)
         copies.append(reference.Clone());
-    References = std::move(copies);
+    References() = std::move(copies);
 }
 
 // ---------------------------------------------------------------- evaluation

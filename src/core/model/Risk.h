@@ -19,6 +19,27 @@ class ActivityLog;
 class KeyCounter;
 class Risk;
 
+// Storage of the lists of subrisks. A walk over a tree reads every branch's list; from the
+// general heap each list would sit among the texts read with it, one memory page per list in a
+// large tree. These lists come from a heap of their own, side by side.
+void* AllocateSubriskList(std::size_t bytes);
+void FreeSubriskList(void* list, std::size_t bytes) noexcept;
+
+template <class T>
+struct SubriskListAllocator {
+    using value_type = T;
+    SubriskListAllocator() = default;
+    template <class U>
+    SubriskListAllocator(const SubriskListAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateSubriskList(count * sizeof(T))); }
+    void deallocate(T* list, std::size_t count) noexcept { FreeSubriskList(list, count * sizeof(T)); }
+    friend bool operator==(const SubriskListAllocator&, const SubriskListAllocator&) { return true; }
+};
+
+using SubriskList = std::vector<std::unique_ptr<Risk>, SubriskListAllocator<std::unique_ptr<Risk>>>;
+
 // Key -> risk lookup of one attached tree (the open profile); detached trees (clones, the
 // clipboard, a tree being parsed) have none. The table is rebuilt on the first lookup after a
 // change of the tree, so loading a large profile spends nothing on it.
@@ -66,13 +87,34 @@ private:
 // One node of the risk tree. Subrisks are kept in display order; the risk knows its parent, so
 // lookups of the parent, the path and the position are constant or proportional to the depth.
 class Risk {
-    // The fields every walk over the tree reads come first, so they share a cache line.
-    std::vector<std::unique_ptr<Risk>> subrisks_;
+    // What every walk over the tree reads (subrisks, weight, flags, amounts) fills one cache line
+    // and nothing else: a large tree then lies in few memory pages, side by side in display
+    // order. The texts and the rest are kept apart (`Details`).
+    struct Details {
+        RiskIndex* index = nullptr;
+        QString key;
+        QString name;
+        QString nature;
+        QString riskManagementNotes;
+        QString budgetText;
+        QString actualText;
+        QString dueDateText;
+        QString manager1;
+        QString manager2;
+        QList<Reference> references;
+    };
+
+    SubriskList subrisks_;
     Risk* parent_ = nullptr;
-    RiskIndex* index_ = nullptr;
+    std::unique_ptr<Details> details_ = std::make_unique<Details>();
 
     std::int16_t weight_ = 1;
     bool is100PerCentRisk_ = true;
+
+public:
+    bool Report = false;
+
+private:
     std::int16_t tolerableRisk_ = 0;
 
 public:
@@ -80,7 +122,11 @@ public:
     double ActualValue = 0;
 
     Risk() = default;
-    Risk(QString key, QString name) : Name(std::move(name)) { Key_ = std::move(key); }
+    Risk(QString key, QString name)
+    {
+        details_->key = std::move(key);
+        details_->name = std::move(name);
+    }
     ~Risk();
     Risk(const Risk&) = delete;
     // Risks have a heap of their own (see Risk.cpp): risks created one after another lie side by side.
@@ -89,15 +135,20 @@ public:
     Risk& operator=(const Risk&) = delete;
 
     // --- stored properties
-    const QString& Key() const { return Key_; }
+    const QString& Key() const { return details_->key; }
     void SetKey(const QString& key);
-    QString Name;
-    QString Nature;
-    QString RiskManagementNotes;
-    QString BudgetText;
-    QString ActualText;
-    bool Report = false;
-    QList<Reference> References;
+    QString& Name() { return details_->name; }
+    const QString& Name() const { return details_->name; }
+    QString& Nature() { return details_->nature; }
+    const QString& Nature() const { return details_->nature; }
+    QString& RiskManagementNotes() { return details_->riskManagementNotes; }
+    const QString& RiskManagementNotes() const { return details_->riskManagementNotes; }
+    QString& BudgetText() { return details_->budgetText; }
+    const QString& BudgetText() const { return details_->budgetText; }
+    QString& ActualText() { return details_->actualText; }
+    const QString& ActualText() const { return details_->actualText; }
+    QList<Reference>& References() { return details_->references; }
+    const QList<Reference>& References() const { return details_->references; }
 
     // The two inputs of every computed value: changed only through these setters, which tell the
     // tree's index, so no cached value can outlive them.
@@ -110,16 +161,16 @@ public:
     void SetTolerableRisk(int value); // values outside 0..100 are ignored
 
     // Index 1 is the primary manager; every other index the secondary one.
-    const QString& Manager(int index) const { return index == 1 ? manager1_ : manager2_; }
-    void SetManager(int index, const QString& name) { (index == 1 ? manager1_ : manager2_) = name; }
+    const QString& Manager(int index) const { return index == 1 ? details_->manager1 : details_->manager2; }
+    void SetManager(int index, const QString& name) { (index == 1 ? details_->manager1 : details_->manager2) = name; }
 
-    QString GetDueDate() const { return dueDateText_; }
+    QString GetDueDate() const { return details_->dueDateText; }
     bool SetDueDate(const QString& newDueDate);
 
     // --- structure
     Risk* Parent() const { return parent_; }
-    QString ParentKey() const { return parent_ ? parent_->Key_ : QString(); }
-    const std::vector<std::unique_ptr<Risk>>& Subrisks() const { return subrisks_; }
+    QString ParentKey() const { return parent_ ? parent_->Key() : QString(); }
+    const SubriskList& Subrisks() const { return subrisks_; }
     int SubriskCount() const { return int(subrisks_.size()); }
     bool HasSubrisks() const { return !subrisks_.empty(); }
     Risk* SubriskAt(int position) const { return subrisks_[size_t(position)].get(); } // from 0
@@ -162,16 +213,11 @@ public:
     bool DueOnOrBefore(const QString& comparisonDate) const;
 
     // The index of the tree this risk belongs to (none for a detached tree).
-    RiskIndex* Index() const { return index_; }
+    RiskIndex* Index() const { return details_->index; }
     void AttachIndex(RiskIndex* index); // registers this risk and its subtree
 
 private:
     void DetachIndex();
-
-    QString Key_;
-    QString dueDateText_;
-    QString manager1_;
-    QString manager2_;
 };
 
 // A walk over a large tree waits mostly for memory. Asking for a branch's subrisks as soon as

@@ -49,7 +49,7 @@ void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
     for (const auto& removed : target.TakeAllSubrisks()) {
         if (log) {
             ForEachPostOrder(*removed, [log](const Risk& risk) {
-                log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name + u'\'');
+                log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name() + u'\'');
             });
         }
     }

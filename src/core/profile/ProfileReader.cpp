@@ -417,7 +417,7 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
         return key != RiskKey::Unknown;
     switch (key) {
     case RiskKey::Nature:
-        AppendTextPiece(risk.Nature, value, encoding, context.Pool);
+        AppendTextPiece(risk.Nature(), value, encoding, context.Pool);
         break;
     case RiskKey::Weight: {
         std::int16_t weight = 0;
@@ -438,25 +438,25 @@ bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const Read
     case RiskKey::ReferenceURL:
     case RiskKey::ReferenceFile:
         // Most risks hold one or two references: room for just those.
-        if (risk.References.size() == risk.References.capacity() && risk.References.size() < 8)
-            risk.References.reserve(risk.References.size() + 1);
-        risk.References.append(MakeReference(key == RiskKey::ReferenceURL,
+        if (risk.References().size() == risk.References().capacity() && risk.References().size() < 8)
+            risk.References().reserve(risk.References().size() + 1);
+        risk.References().append(MakeReference(key == RiskKey::ReferenceURL,
                                              Decode(value, encoding), context.AppPath));
         break;
     case RiskKey::RiskManagementNotes:
-        AppendTextPiece(risk.RiskManagementNotes, value, encoding, context.Pool);
+        AppendTextPiece(risk.RiskManagementNotes(), value, encoding, context.Pool);
         break;
     case RiskKey::BudgetValue:
         ReadDouble(property.Key, value, lineNumber, encoding, risk.BudgetValue, error);
         break;
     case RiskKey::BudgetText:
-        AppendTextPiece(risk.BudgetText, value, encoding, context.Pool);
+        AppendTextPiece(risk.BudgetText(), value, encoding, context.Pool);
         break;
     case RiskKey::ActualValue:
         ReadDouble(property.Key, value, lineNumber, encoding, risk.ActualValue, error);
         break;
     case RiskKey::ActualText:
-        AppendTextPiece(risk.ActualText, value, encoding, context.Pool);
+        AppendTextPiece(risk.ActualText(), value, encoding, context.Pool);
         break;
     case RiskKey::DueDate:
         risk.SetDueDate(PooledValue(value, encoding, context.Pool));

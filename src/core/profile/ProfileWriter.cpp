@@ -305,7 +305,7 @@ void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave
     auto wanted = [&](PropertyFlag flag) { return fullSave || flags[flag]; };
     WriteAsciiProperty(out, tabs, "Is100PerCentRisk=", risk.Is100PerCentRisk() ? "True" : "False");
     if (wanted(FlagDefinition))
-        WriteTextLines(out, tabs, "Nature=", risk.Nature);
+        WriteTextLines(out, tabs, "Nature=", risk.Nature());
     if (wanted(FlagWeight))
         WriteWholeProperty(out, tabs, "Weight=", risk.Weight());
     if (wanted(FlagTolerableRisk))
@@ -313,13 +313,13 @@ void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave
     if (wanted(FlagDueDate))
         WriteProperty(out, tabs, "DueDate=", risk.GetDueDate());
     if (wanted(FlagRiskManagementNotes))
-        WriteTextLines(out, tabs, "RiskManagementNotes=", risk.RiskManagementNotes);
+        WriteTextLines(out, tabs, "RiskManagementNotes=", risk.RiskManagementNotes());
     if (wanted(FlagBudgetNotes))
-        WriteTextLines(out, tabs, "BudgetText=", risk.BudgetText);
+        WriteTextLines(out, tabs, "BudgetText=", risk.BudgetText());
     if (wanted(FlagBudgetValue))
         WriteNumberProperty(out, tabs, "BudgetValue=", risk.BudgetValue);
     if (wanted(FlagActualNotes))
-        WriteTextLines(out, tabs, "ActualText=", risk.ActualText);
+        WriteTextLines(out, tabs, "ActualText=", risk.ActualText());
     if (wanted(FlagActualValue))
         WriteNumberProperty(out, tabs, "ActualValue=", risk.ActualValue);
     if (fullSave && !risk.Manager(1).isEmpty())
@@ -327,7 +327,7 @@ void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave
     if (fullSave && !risk.Manager(2).isEmpty())
         WriteProperty(out, tabs, "Manager2=", risk.Manager(2));
     if (wanted(FlagReferences)) {
-        for (const Reference& reference : risk.References)
+        for (const Reference& reference : risk.References())
             WriteProperty(out, tabs, reference.IsURL ? "ReferenceURL=" : "ReferenceFile=", reference.Name);
     }
 }
@@ -347,7 +347,7 @@ void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const Property
         for (const auto& child : risk.Subrisks())
             __builtin_prefetch(child.get());
         const int tabs = int(stack.size());
-        WriteProperty(out, tabs, "Risk=", risk.Name);
+        WriteProperty(out, tabs, "Risk=", risk.Name());
         WriteLine(out, tabs, "{");
         WriteRiskProperties(out, risk, tabs, fullSave, flags);
         stack.push_back({&risk, 0});

@@ -72,7 +72,7 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const QString& 
     AppendQuotedField(text, fullName);
     AppendField(text, ReportNumber(row.value));
     if (flags[FlagDefinition])
-        AppendQuotedField(text, FlattenLines(risk.Nature));
+        AppendQuotedField(text, FlattenLines(risk.Nature()));
     if (flags[FlagWeight])
         AppendField(text, ReportNumber(double(risk.Weight())));
     if (flags[FlagTolerableRisk])
@@ -80,13 +80,13 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const QString& 
     if (flags[FlagDueDate])
         AppendQuotedField(text, risk.GetDueDate());
     if (flags[FlagRiskManagementNotes])
-        AppendQuotedField(text, FlattenLines(risk.RiskManagementNotes));
+        AppendQuotedField(text, FlattenLines(risk.RiskManagementNotes()));
     if (flags[FlagBudgetNotes])
-        AppendQuotedField(text, FlattenLines(risk.BudgetText));
+        AppendQuotedField(text, FlattenLines(risk.BudgetText()));
     if (flags[FlagBudgetValue])
         AppendField(text, ReportNumber(row.budget));
     if (flags[FlagActualNotes])
-        AppendQuotedField(text, FlattenLines(risk.ActualText));
+        AppendQuotedField(text, FlattenLines(risk.ActualText()));
     if (flags[FlagActualValue])
         AppendField(text, ReportNumber(row.actual));
     if (flags[FlagAmountLeft])
@@ -124,7 +124,7 @@ void ProduceCsvReport(const Risk& risk, const PropertyFlags& flags, const TextSi
             fullName.clear();
             fullName += fullNames[depth - 1];
             fullName += QStringLiteral(" \\ ");
-            fullName += row.risk->Name;
+            fullName += row.risk->Name();
         }
         if (!row.risk->Report)
             continue;

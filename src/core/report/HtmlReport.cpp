@@ -155,7 +155,7 @@ void AppendLink(QString& out, QStringView address)
 void AppendReferenceLinks(QString& out, const Risk& risk)
 {
     bool first = true;
-    for (const Reference& reference : risk.References) {
+    for (const Reference& reference : risk.References()) {
         if (!reference.IsURL)
             continue;
         out += first ? u"<FONT NAME=\"courier\">" : u", ";
@@ -270,7 +270,7 @@ void WriteHierarchy(Page& page, const Risk& top, const RiskEvaluation& evaluatio
             page.Line(u"<A HREF=\"#", risk.Key(), u"\">");
             out += u"<B> ";
         }
-        AppendEscaped(out, risk.Name);
+        AppendEscaped(out, risk.Name());
         out += u" - ";
         out += QString::number(qint64(row.value));
         out += risk.Report ? QStringView(u"% </B>\r\n</A>\r\n") : QStringView(u"%\r\n");
@@ -371,7 +371,7 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
         out += u"<A HREF=\"#Index-";
         out += risk.Key();
         out += u"\"><FONT COLOR=\"black\"><B>";
-        AppendEscaped(out, risk.Name);
+        AppendEscaped(out, risk.Name());
         out += u"</B></FONT></A>";
     });
     WriteCellWith(page, [&row](QString& out) {
@@ -379,7 +379,7 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
         out += u'%';
     });
     if (flags[FlagDefinition])
-        WriteFlatCell(page, risk.Nature);
+        WriteFlatCell(page, risk.Nature());
     if (flags[FlagWeight])
         WriteCell(page, QString::number(risk.Weight()));
     if (flags[FlagTolerableRisk]) {
@@ -393,13 +393,13 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
     if (flags[FlagDueDate])
         WriteTextCell(page, risk.GetDueDate());
     if (flags[FlagRiskManagementNotes])
-        WriteFlatCell(page, risk.RiskManagementNotes);
+        WriteFlatCell(page, risk.RiskManagementNotes());
     if (flags[FlagBudgetNotes])
-        WriteFlatCell(page, risk.BudgetText);
+        WriteFlatCell(page, risk.BudgetText());
     if (flags[FlagBudgetValue])
         WriteCell(page, MoneyText(options.CurrencySymbol, row.budget, options.DecimalPoint));
     if (flags[FlagActualNotes])
-        WriteFlatCell(page, risk.ActualText);
+        WriteFlatCell(page, risk.ActualText());
     if (flags[FlagActualValue])
         WriteCell(page, MoneyText(options.CurrencySymbol, row.actual, options.DecimalPoint));
     if (flags[FlagAmountLeft]) {
@@ -420,7 +420,7 @@ void WriteDetailRow(Page& page, const RiskEvaluation::Row& row, const HtmlReport
                 if (!first)
                     out += u"; ";
                 first = false;
-                AppendEscaped(out, subrisk->Name);
+                AppendEscaped(out, subrisk->Name());
             }
         });
     }
@@ -480,7 +480,7 @@ QString ListReferences(const Risk& risk, bool asLinks)
         return out;
     }
     bool first = true;
-    for (const Reference& reference : risk.References) {
+    for (const Reference& reference : risk.References()) {
         if (!first)
             out += u", ";
         first = false;

@@ -276,16 +276,16 @@ void frmEditRisk::Initialise(bool bShowReferences)
     for (int i : {1, 2})
         optIs100PerCentRisk_[size_t(i)]->setVisible(!hasSubrisks);
 
-    txtRiskName_->setText(risk.Name);
-    txtNature_->setPlainText(NotesForEditor(risk.Nature));
+    txtRiskName_->setText(risk.Name());
+    txtNature_->setPlainText(NotesForEditor(risk.Nature()));
     txtWeight_->setText(QString::number(risk.Weight()));
     txtTolerable_->setText(QString::number(risk.TolerableRisk()));
     txtDueDate_->setText(risk.GetDueDate());
     ShowDueDateState(txtDueDate_->text(), lblDueDate_, app_.clock.Today());
     optIs100PerCentRisk_[risk.Is100PerCentRisk() ? 2 : 1]->setChecked(true);
-    txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes));
-    txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText));
-    txtActualText_->setPlainText(NotesForEditor(risk.ActualText));
+    txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes()));
+    txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText()));
+    txtActualText_->setPlainText(NotesForEditor(risk.ActualText()));
     txtBudgetValue_->setText(MoneyText(risk.CalculateBudget()));
     txtActualValue_->setText(MoneyText(risk.CalculateActual()));
 
@@ -294,7 +294,7 @@ void frmEditRisk::Initialise(bool bShowReferences)
     for (int i : {1, 2})
         ShowRiskManager(cboManager_[size_t(i)], risk.Manager(i));
 
-    for (const Reference& reference : risk.References) {
+    for (const Reference& reference : risk.References()) {
         newReferences_.append(reference.Clone());
         ListOf(reference.IsURL)->addItem(reference.Name);
     }
@@ -338,9 +338,9 @@ void frmEditRisk::NotesChanged()
     if (!editedRisk_)
         return;
     const QString notes = NotesFromEditor(EditorText(txtNotes_));
-    if (notes == NotesFromEditor(NotesForEditor(editedRisk_->RiskManagementNotes)))
+    if (notes == NotesFromEditor(NotesForEditor(editedRisk_->RiskManagementNotes())))
         return; // the box shows what the risk holds (its own fill, or the appended note)
-    editedRisk_->RiskManagementNotes = notes;
+    editedRisk_->RiskManagementNotes() = notes;
     if (!busy_)
         riskChanged_ = true;
 }
@@ -369,10 +369,10 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
     if (!editedRisk_)
         return false;
     Risk scratch;
-    scratch.Nature = NotesFromEditor(EditorText(txtNature_));
-    scratch.RiskManagementNotes = NotesFromEditor(EditorText(txtNotes_));
-    scratch.Name = OneLineText(txtRiskName_->text());
-    if (scratch.Name.isEmpty()) {
+    scratch.Nature() = NotesFromEditor(EditorText(txtNature_));
+    scratch.RiskManagementNotes() = NotesFromEditor(EditorText(txtNotes_));
+    scratch.Name() = OneLineText(txtRiskName_->text());
+    if (scratch.Name().isEmpty()) {
         Refuse(0, txtRiskName_, QStringLiteral("Please enter a name"));
         return false;
     }
@@ -404,8 +404,8 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
     }
     scratch.SetDueDate(dueDate);
     scratch.SetIs100PerCentRisk(optIs100PerCentRisk_[2]->isChecked());
-    scratch.BudgetText = NotesFromEditor(EditorText(txtBudgetText_));
-    scratch.ActualText = NotesFromEditor(EditorText(txtActualText_));
+    scratch.BudgetText() = NotesFromEditor(EditorText(txtBudgetText_));
+    scratch.ActualText() = NotesFromEditor(EditorText(txtActualText_));
     if (!editedRisk_->HasSubrisks()) {
         const std::optional<double> budget = NumericValue(txtBudgetValue_->text());
         if (!budget) {
@@ -430,7 +430,7 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
             changed = actions_.AddNewSubrisk(scratch);
     } else {
         changed = editedRisk_;
-        changed->Name = scratch.Name;
+        changed->Name() = scratch.Name();
         scratch.CopyBasicPropertiesTo(*changed);
         if (actions_.SelectRiskNode)
             actions_.SelectRiskNode(*changed);

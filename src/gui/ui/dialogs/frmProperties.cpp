@@ -127,7 +127,7 @@ void frmProperties::Initialise(const Risk& risk)
     const QString& currency = app_.settings.CurrencySymbol;
     auto percent = [](double value) { return QString::number(qint64(value)) + u'%'; };
     set("txtName", risk.FullName());
-    set("txtNature", FlattenLines(risk.Nature));
+    set("txtNature", FlattenLines(risk.Nature()));
     set("txtRisk", percent(risk.CalculateRisk()));
     set("txtTolerableRisk", risk.HasSubrisks() ? percent(risk.TolerableRisk()) : QStringLiteral("N/A"));
     set("txtWeight", QString::number(risk.Weight()));
@@ -138,7 +138,7 @@ void frmProperties::Initialise(const Risk& risk)
     set("txtToSpend", currency + MoneyText(risk.CalculateAmountLeft()));
     set("txtManager1", OrNone(risk.Manager(1)));
     set("txtManager2", OrNone(risk.Manager(2)));
-    set("txtNotes", OrNone(FlattenLines(risk.RiskManagementNotes)));
+    set("txtNotes", OrNone(FlattenLines(risk.RiskManagementNotes())));
     cmdClose_->setFocus();
 }
 

@@ -220,7 +220,7 @@ void frmReport::Initialise()
     app_.settings.Flags = AllPropertyFlags(true);
     for (int k = 0; k < 13; ++k)
         SetChecked(chkProperty_[k], app_.settings.Flags[size_t(k)]);
-    setWindowTitle(QStringLiteral("Report for '") + (app_.SelectedRisk ? app_.SelectedRisk->Name : QString()) +
+    setWindowTitle(QStringLiteral("Report for '") + (app_.SelectedRisk ? app_.SelectedRisk->Name() : QString()) +
                    u'\'');
     FillManagerList(cboManager_[0]);
     FillManagerList(cboManager_[1]);

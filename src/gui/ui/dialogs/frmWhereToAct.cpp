@@ -105,7 +105,7 @@ void frmWhereToAct::Refresh()
     lblSummary_->setText(
         QStringLiteral("%1 is at %2%. %3 %4 with a value above 0, most points removed first; double-click one to "
                        "select it.")
-            .arg(root.Name, NumberToText(evaluation.Rows().front().value), QString::number(rows.size()), what));
+            .arg(root.Name(), NumberToText(evaluation.Rows().front().value), QString::number(rows.size()), what));
 }
 
 void frmWhereToAct::SelectRiskOfItem(QTreeWidgetItem* item)

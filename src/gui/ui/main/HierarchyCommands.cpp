@@ -65,15 +65,15 @@ Risk* HierarchyCommands::AddNewSubrisk(const Risk& filled)
     if (!parent)
         return nullptr;
     // The values are in place before the view first shows the new row.
-    auto created = std::make_unique<Risk>(app_.profile.MakeNewKey(), filled.Name);
+    auto created = std::make_unique<Risk>(app_.profile.MakeNewKey(), filled.Name());
     filled.CopyBasicPropertiesTo(*created);
     Risk& added = window_.Model().InsertRisk(*parent, parent->SubriskCount(), std::move(created));
     window_.Tree()->expand(window_.Model().IndexOf(parent));
     window_.SelectRiskNode(&added, true);
     app_.profile.SetModified();
     QApplication::processEvents();
-    app_.LogActivity(QStringLiteral("New risk '") + added.Name + QStringLiteral("' created as a subrisk of '") +
-                     parent->Name + u'\'');
+    app_.LogActivity(QStringLiteral("New risk '") + added.Name() + QStringLiteral("' created as a subrisk of '") +
+                     parent->Name() + u'\'');
     // The caller brings the values up to the top once the new risk is in place.
     return &added;
 }
@@ -83,7 +83,7 @@ void HierarchyCommands::RenameSelectedRisk()
     Risk* risk = app_.SelectedRisk;
     if (!risk)
         return;
-    const QString oldName = risk->Name;
+    const QString oldName = risk->Name();
     const QString name = app_.prompts.InputString(QStringLiteral("Please enter the risk's new name"), oldName);
     if (name.isEmpty())
         return;
@@ -97,7 +97,7 @@ bool HierarchyCommands::DeleteSelectedRisk(bool silent)
     if (!risk || risk == &app_.profile.RootRisk())
         return false;
     if (!silent && app_.settings.ConfirmOnDeleteRisk &&
-        !app_.prompts.AskYesNo(QStringLiteral("Are you sure that you want to delete risk '") + risk->Name +
+        !app_.prompts.AskYesNo(QStringLiteral("Are you sure that you want to delete risk '") + risk->Name() +
                                QStringLiteral("' and all of its subrisks?")))
         return false;
     Risk* parent = risk->Parent();
@@ -123,7 +123,7 @@ void HierarchyCommands::CopySelectedRisk()
     ClearClipboard();
     app_.ClipboardRisk = risk->Clone(app_.profile.Keys());
     window_.Action("mnuRiskPaste")->setEnabled(true);
-    window_.ShowStatusMessage(Quoted(risk->Name) + QStringLiteral(" has been copied to the QRV Clipboard"));
+    window_.ShowStatusMessage(Quoted(risk->Name()) + QStringLiteral(" has been copied to the QRV Clipboard"));
 }
 
 void HierarchyCommands::CutSelectedRisk()
@@ -132,7 +132,7 @@ void HierarchyCommands::CutSelectedRisk()
         app_.prompts.ShowMessage(NoRiskSelected);
         return;
     }
-    const QString name = app_.SelectedRisk->Name;
+    const QString name = app_.SelectedRisk->Name();
     CopySelectedRisk();
     // The top risk is copied but stays; the copy message then still holds.
     if (DeleteSelectedRisk(true))
@@ -198,9 +198,9 @@ void HierarchyCommands::MoveSelectedRisk(bool down)
     const int from = index - 1;
     window_.Model().MoveRisk(*parent, from, down ? from + 1 : from - 1);
     app_.profile.SetModified();
-    app_.LogActivity(QStringLiteral("Risk '") + risk->Name +
+    app_.LogActivity(QStringLiteral("Risk '") + risk->Name() +
                      (down ? QStringLiteral("' moved down") : QStringLiteral("' moved up")) +
-                     QStringLiteral(" among the subrisks of '") + parent->Name + u'\'');
+                     QStringLiteral(" among the subrisks of '") + parent->Name() + u'\'');
     window_.SelectRiskNode(risk, true);
     window_.Tree()->collapse(window_.Model().IndexOf(risk));
     QApplication::processEvents();

@@ -77,15 +77,15 @@ void ProfileCommands::SetCurrentProfileFile(const QString& path)
     Profile& profile = app_.profile;
     profile.CurrentProfileFile = path;
     Risk& root = profile.RootRisk();
-    const QString oldName = root.Name;
+    const QString oldName = root.Name();
     if (path.isEmpty()) {
         window_.setWindowTitle(QStringLiteral("Untitled - ") + kAppName);
-        root.Name = UntitledRootName;
+        root.Name() = UntitledRootName;
     } else {
         window_.setWindowTitle(FileNameOfPath(path) + QStringLiteral(" - ") + kAppName);
         profile.RenameRootRisk(FileNameOfPath(path));
     }
-    if (root.Name == oldName)
+    if (root.Name() == oldName)
         return;
     window_.Model().RefreshRiskText(root);
     if (app_.SelectedRisk == &root)

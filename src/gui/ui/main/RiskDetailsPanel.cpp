@@ -363,15 +363,15 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     for (QWidget* widget : {static_cast<QWidget*>(lblWeight_), static_cast<QWidget*>(txtWeight_),
                             static_cast<QWidget*>(updownWeight_), static_cast<QWidget*>(lblWeightPercent_)})
         widget->setVisible(!isTop);
-    frameRiskDetails_->setTitle(risk.Name);
-    txtNature_->setPlainText(NotesForEditor(risk.Nature));
+    frameRiskDetails_->setTitle(risk.Name());
+    txtNature_->setPlainText(NotesForEditor(risk.Nature()));
     ShowRiskBars(value, tolerable);
     updownWeight_->setValue(risk.Weight());
     txtWeight_->setText(QString::number(risk.Weight()));
     ShowWeightPercentage(risk);
-    txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes));
-    txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText));
-    txtActualText_->setPlainText(NotesForEditor(risk.ActualText));
+    txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes()));
+    txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText()));
+    txtActualText_->setPlainText(NotesForEditor(risk.ActualText()));
 
     for (QLineEdit* box : {txtBudgetValue_, txtActualValue_}) {
         box->setReadOnly(!isLeaf);

@@ -163,11 +163,11 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
     const std::optional<double> number = NumericValue(value);
 
     if (name == u"Name") {
-        risk->Name = value;
+        risk->Name() = value;
         window_.Model().RefreshRiskText(*risk);
         window_.SelectRiskNode(risk, true);
     } else if (name == u"Nature") {
-        risk->Nature = value;
+        risk->Nature() = value;
     } else if (name == u"Weight") {
         if (number) {
             const double rounded = RoundHalfEven(*number);
@@ -188,21 +188,21 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
         EliminateOrReinstateRisk(app_, *risk, value, true, window_);
         recompute = true;
     } else if (name == u"RiskManagementNotes") {
-        risk->RiskManagementNotes = value;
+        risk->RiskManagementNotes() = value;
     } else if (name == u"BudgetValue") {
         if (number) {
             risk->BudgetValue = *number;
             costs = true;
         }
     } else if (name == u"BudgetText") {
-        risk->BudgetText = value;
+        risk->BudgetText() = value;
     } else if (name == u"ActualValue") {
         if (number) {
             risk->ActualValue = *number;
             costs = true;
         }
     } else if (name == u"ActualText") {
-        risk->ActualText = value;
+        risk->ActualText() = value;
     } else if (name == u"Manager1") {
         risk->SetManager(1, value);
     } else if (name == u"Manager2") {
@@ -225,7 +225,7 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
     if (statusPicture)
         ShowRiskStatusIcon(*risk);
     window_.UpdatingPanel = false;
-    app_.LogActivity(QStringLiteral("Risk '") + risk->Name + QStringLiteral("' property '") + name +
+    app_.LogActivity(QStringLiteral("Risk '") + risk->Name() + QStringLiteral("' property '") + name +
                      QStringLiteral("' updated to '") + value + u'\'');
 }
 

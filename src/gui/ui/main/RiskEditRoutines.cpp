@@ -108,10 +108,10 @@ bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value,
             button->setChecked(true);
         return false;
     }
-    risk.RiskManagementNotes =
-        risk.RiskManagementNotes.isEmpty() ? answer : risk.RiskManagementNotes + QStringLiteral("; ") + answer;
+    risk.RiskManagementNotes() =
+        risk.RiskManagementNotes().isEmpty() ? answer : risk.RiskManagementNotes() + QStringLiteral("; ") + answer;
     if (auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtNotes")))
-        notes->setPlainText(NotesForEditor(risk.RiskManagementNotes));
+        notes->setPlainText(NotesForEditor(risk.RiskManagementNotes()));
     risk.SetIs100PerCentRisk(present);
     if (refresh) {
         if (auto* main = qobject_cast<frmMain*>(&window)) {

@@ -155,7 +155,7 @@ double RiskTreeModel::RiskValue(const Risk& risk) const
 
 QString RiskTreeModel::NodeText(const Risk& risk) const
 {
-    return risk.Name + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
+    return risk.Name() + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
 }
 
 void RiskTreeModel::ResetProfile()

@@ -223,13 +223,13 @@ void SubriskTabs::FillSubriskLists()
     for (const SubriskValues& each : values_) {
         const Risk& subrisk = *each.risk;
         const QString value = WholeNumber(each.value) + u'%';
-        auto* row = new QTreeWidgetItem(QStringList{subrisk.Name, value, WholeNumber(each.contribution) + u'%',
-                                                    QString::number(subrisk.Weight()), FlattenLines(subrisk.Nature)});
+        auto* row = new QTreeWidgetItem(QStringList{subrisk.Name(), value, WholeNumber(each.contribution) + u'%',
+                                                    QString::number(subrisk.Weight()), FlattenLines(subrisk.Nature())});
         row->setData(0, Qt::UserRole, subrisk.Key());
-        row->setToolTip(0, subrisk.Name); // the designed column widths cut long texts short
+        row->setToolTip(0, subrisk.Name()); // the designed column widths cut long texts short
         row->setToolTip(4, row->text(4));
         subriskRows.append(row);
-        auto* cost = new QTreeWidgetItem(QStringList{subrisk.Name, value, currency + MoneyText(each.budget),
+        auto* cost = new QTreeWidgetItem(QStringList{subrisk.Name(), value, currency + MoneyText(each.budget),
                                                      currency + MoneyText(each.actual),
                                                      currency + MoneyText(each.budget - each.actual)});
         cost->setData(0, Qt::UserRole, subrisk.Key());
@@ -252,9 +252,9 @@ void SubriskTabs::ShowSubriskCharts(const Risk& risk)
             ShowChartAndInset(i, false);
         return;
     }
-    ChartTable weights{risk.Name, {}, {}};
-    ChartTable contributions{risk.Name, {}, {}};
-    ChartTable riskValues{risk.Name, {}, {}};
+    ChartTable weights{risk.Name(), {}, {}};
+    ChartTable contributions{risk.Name(), {}, {}};
+    ChartTable riskValues{risk.Name(), {}, {}};
     const auto add = [&](const QString& name, double weight, double contribution, double value) {
         weights.labels.append(name + QStringLiteral(" (") + NumberToText(weight) + u')');
         weights.values.append(weight);
@@ -267,7 +267,7 @@ void SubriskTabs::ShowSubriskCharts(const Risk& risk)
     // the remaining subrisks share one entry, valued as they count together in the parent.
     const size_t shown = values_.size() <= kChartEntries ? values_.size() : kChartEntries - 1;
     for (size_t i = 0; i < shown; ++i)
-        add(values_[i].risk->Name, values_[i].risk->Weight(), values_[i].contribution, values_[i].value);
+        add(values_[i].risk->Name(), values_[i].risk->Weight(), values_[i].contribution, values_[i].value);
     if (shown < values_.size()) {
         double weightSum = 0;
         double weightedSum = 0;
