@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             fuzz::Fail("import left the profile unmodified");
         // Everything but the target's subrisks is as before.
         fuzz::RequireSameTree(*untouched.RootRisk().SubriskAt(0), *profile.RootRisk().SubriskAt(0));
-        if (target.Name != QStringLiteral("Target") || target.Weight() != 2)
+        if (target.Name() != QStringLiteral("Target") || target.Weight() != 2)
             fuzz::Fail("import changed the target itself");
         Profile branch;
         const ParseResult expected = fuzz::Parse(fuzz::Bytes(data, size), branch);

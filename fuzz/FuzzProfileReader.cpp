@@ -11,7 +11,7 @@ using namespace qrv;
 
 void RequireSameNames(const Risk& full, const Risk& quick)
 {
-    if (full.Name != quick.Name || full.SubriskCount() != quick.SubriskCount())
+    if (full.Name() != quick.Name() || full.SubriskCount() != quick.SubriskCount())
         fuzz::Fail("quick reading shows other names", full.FullName());
     for (int i = 0; i < full.SubriskCount(); ++i)
         RequireSameNames(*full.SubriskAt(i), *quick.SubriskAt(i));

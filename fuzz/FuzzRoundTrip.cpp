@@ -14,7 +14,7 @@ using namespace qrv;
 
 void RequireSameNamesAndValues(const Risk& full, const Risk& quick)
 {
-    if (full.Name != quick.Name || full.Weight() != quick.Weight() ||
+    if (full.Name() != quick.Name() || full.Weight() != quick.Weight() ||
         full.Is100PerCentRisk() != quick.Is100PerCentRisk() || full.TolerableRisk() != quick.TolerableRisk() ||
         !fuzz::SameNumber(full.BudgetValue, quick.BudgetValue) ||
         !fuzz::SameNumber(full.ActualValue, quick.ActualValue) || full.SubriskCount() != quick.SubriskCount())

@@ -82,7 +82,7 @@ inline QStringView WrittenText(const QString& text)
 inline void RequireSameTree(const Risk& a, const Risk& b)
 {
     const QString where = a.FullName();
-    if (a.Name != b.Name)
+    if (a.Name() != b.Name())
         Fail("Name", where);
     if (WrittenText(a.Nature()) != WrittenText(b.Nature()))
         Fail("Nature", where);
