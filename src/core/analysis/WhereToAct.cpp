@@ -92,6 +92,7 @@ std::vector<ActionRow> RankActions(const RiskEvaluation& evaluation, const Actio
 
     std::vector<ActionRow> ranked;
     for (size_t i = first; i < end; ++i) {
+        evaluation.PrefetchRisksAhead(i);
         const RiskEvaluation::Row& row = rows[i];
         const bool isLeaf = !row.risk->HasSubrisks();
         if (row.value <= 0)

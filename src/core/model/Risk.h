@@ -134,6 +134,14 @@ public:
     static void operator delete(void* risk, std::size_t size) noexcept;
     Risk& operator=(const Risk&) = delete;
 
+    // A walk that reads texts of many risks asks for them ahead (they lie apart from the risk).
+    void PrefetchDetails() const
+    {
+        const char* details = reinterpret_cast<const char*>(details_.get());
+        for (size_t offset = 0; offset < sizeof(Details); offset += 64)
+            __builtin_prefetch(details + offset);
+    }
+
     // --- stored properties
     const QString& Key() const { return details_->key; }
     void SetKey(const QString& key);
@@ -164,7 +172,7 @@ public:
     const QString& Manager(int index) const { return index == 1 ? details_->manager1 : details_->manager2; }
     void SetManager(int index, const QString& name) { (index == 1 ? details_->manager1 : details_->manager2) = name; }
 
-    QString GetDueDate() const { return details_->dueDateText; }
+    const QString& GetDueDate() const { return details_->dueDateText; }
     bool SetDueDate(const QString& newDueDate);
 
     // --- structure

@@ -142,6 +142,15 @@ int RiskEvaluation::WeightPercentageAt(qsizetype row) const
     return WeightShare(entry.risk->Weight(), rows_[size_t(entry.parent)].weights);
 }
 
+void RiskEvaluation::PrefetchRisksAhead(size_t row) const
+{
+    // A risk's own fields first, then (when they have arrived) where its texts lie.
+    if (row + 16 < rows_.size())
+        __builtin_prefetch(rows_[row + 16].risk);
+    if (row + 8 < rows_.size())
+        rows_[row + 8].risk->PrefetchDetails();
+}
+
 bool RiskEvaluation::IsOverdueAt(qsizetype row, QDate today) const
 {
     return IsOverdueFor(*rows_[size_t(row)].risk, rows_[size_t(row)].value, today);

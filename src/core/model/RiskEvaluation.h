@@ -40,6 +40,10 @@ public:
     double AmountLeft(const Risk& risk) const { return Budget(risk) - Actual(risk); }
     bool IsOverdue(const Risk& risk, QDate today) const;
 
+    // A walk over the rows that reads the risks' texts calls this at each row: the risks of the
+    // rows a little further on, and their texts, come from memory meanwhile.
+    void PrefetchRisksAhead(size_t row) const;
+
 private:
     qsizetype Find(const Risk& risk) const; // -1 when the risk is not in the subtree
 
