@@ -150,13 +150,18 @@ public:
             return block;
         }
         if (size_t(end_ - next_) < blockSize) {
-            next_ = static_cast<char*>(std::aligned_alloc(kChunkSize, kChunkSize));
-            if (!next_)
+            // The heap stays as it was when no chunk is to be had: a caller that survives the
+            // exception gets its next list from the old chunk or a new one, never from nowhere.
+            char* chunk = static_cast<char*>(std::aligned_alloc(kChunkSize, kChunkSize));
+            if (!chunk)
                 throw std::bad_alloc();
-            end_ = next_ + kChunkSize;
+            QRV_POISON(chunk, kChunkSize); // a list written past its end is caught
+            next_ = chunk;
+            end_ = chunk + kChunkSize;
         }
         void* block = next_;
         next_ += blockSize;
+        QRV_UNPOISON(block, blockSize);
         return block;
     }
 

@@ -140,6 +140,7 @@ public:
         const char* details = reinterpret_cast<const char*>(details_.get());
         for (size_t offset = 0; offset < sizeof(Details); offset += 64)
             __builtin_prefetch(details + offset);
+        __builtin_prefetch(details + sizeof(Details) - 1); // it may reach into one more line
     }
 
     // --- stored properties
