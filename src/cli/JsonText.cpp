@@ -255,9 +255,7 @@ void WriteProfileJson(const Profile& profile, const QString& absolutePath, QDate
     int openDepth = -1;
     const auto& rows = evaluation.Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        // The risks of the next rows lie scattered over the heap: fetch them ahead.
-        if (i + 8 < rows.size())
-            __builtin_prefetch(rows[i + 8].risk);
+        evaluation.PrefetchRisksAhead(i);
         const int depth = rows[i].depth;
         if (depth <= openDepth) {
             for (int level = openDepth; level >= depth; --level)

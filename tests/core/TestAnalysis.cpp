@@ -51,7 +51,7 @@ QStringList RankedRows(const Profile& profile, bool branches, const QString& wit
 // becomes an eliminated leaf for the moment.
 double TopValueWithout(Profile& profile, Risk& risk)
 {
-    std::vector<std::unique_ptr<Risk>> subrisks = risk.TakeAllSubrisks();
+    SubriskList subrisks = risk.TakeAllSubrisks();
     const bool present = risk.Is100PerCentRisk();
     risk.SetIs100PerCentRisk(false);
     const double value = profile.RootRisk().CalculateRisk();

@@ -246,7 +246,7 @@ void TestRiskModel::addInsertAndTake() {
     QCOMPARE(taken->GetIndex(siblings), -1);
     QCOMPARE(root.MakeSubrisksList(), QStringLiteral("Start; A; C; D"));
 
-    std::vector<std::unique_ptr<Risk>> all = root.TakeAllSubrisks();
+    SubriskList all = root.TakeAllSubrisks();
     QCOMPARE(all.size(), size_t(4));
     QVERIFY(!root.HasSubrisks());
     QCOMPARE(profile.RiskCount(), qsizetype(1));

@@ -371,12 +371,9 @@ std::unique_ptr<Risk> Risk::TakeSubrisk(int position)
     return risk;
 }
 
-std::vector<std::unique_ptr<Risk>> Risk::TakeAllSubrisks()
+SubriskList Risk::TakeAllSubrisks()
 {
-    std::vector<std::unique_ptr<Risk>> taken;
-    taken.reserve(subrisks_.size());
-    for (auto& risk : subrisks_)
-        taken.push_back(std::move(risk));
+    SubriskList taken = std::move(subrisks_);
     subrisks_.clear();
     for (auto& risk : taken) {
         risk->DetachIndex();
@@ -476,7 +473,7 @@ QString Risk::Path(const QString& ancestorKey) const
     std::vector<const Risk*> chain;
     for (const Risk* risk = this; risk; risk = risk->parent_) {
         chain.push_back(risk);
-        if (!ancestorKey.isEmpty() && risk->details_->key == ancestorKey)
+        if (!ancestorKey.isEmpty() && risk->Key() == ancestorKey)
             break;
     }
     QString path;

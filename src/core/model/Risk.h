@@ -189,7 +189,7 @@ public:
     // Detaches the subrisk at `position` (from 0) with its subtree.
     std::unique_ptr<Risk> TakeSubrisk(int position);
     // Detaches every subrisk at once (in order), each with its subtree.
-    std::vector<std::unique_ptr<Risk>> TakeAllSubrisks();
+    SubriskList TakeAllSubrisks();
     // Removes the direct subrisk with that key and its subtree, logging each removed risk
     // deepest first. False when no direct subrisk has that key.
     bool RemoveSubrisk(const QString& key, ActivityLog* log);

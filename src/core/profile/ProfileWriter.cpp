@@ -342,10 +342,8 @@ void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const Property
     };
     std::vector<Frame> stack;
     auto open = [&](const Risk& risk) {
-        // The subrisks come next: fetch them while this block is written (a large tree lies
-        // scattered over the heap).
-        for (const auto& child : risk.Subrisks())
-            __builtin_prefetch(child.get());
+        // The subrisks come next: fetch them while this block is written.
+        PrefetchSubrisks(risk);
         const int tabs = int(stack.size());
         WriteProperty(out, tabs, "Risk=", risk.Name());
         WriteLine(out, tabs, "{");
