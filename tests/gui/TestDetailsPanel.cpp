@@ -48,6 +48,7 @@ private slots:
     void doubleQuoteCannotBeTyped();
     void editTextWindowWritesBackWithoutQuotes();
     void managerChoiceStoresName();
+    void unknownManagerIsKeptUntilItsListIsChosen();
     void wheelChangesManagerOnlyWithFocus();
     void clickInNotesPlacesTheCaret();
     void tolerableMenuEntrySetsValueAndLogs();
@@ -299,11 +300,14 @@ void TestDetailsPanel::enterInWeight_data()
     QTest::addColumn<int>("weight");
     QTest::addColumn<QString>("percent");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("zero") << "0" << 2 << "50%" << true;
-    QTest::newRow("fraction") << "12.9" << 12 << "85%" << false;
-    QTest::newRow("leading zero") << "012.9" << 12 << "85%" << false;
-    QTest::newRow("above maximum") << "10000" << 2 << "50%" << true;
-    QTest::newRow("letter") << "w" << 2 << "50%" << true;
+    QTest::addColumn<QString>("topValue"); // A (50%) weighs 1, C (100%) weighs 1
+    QTest::newRow("zero") << "0" << 2 << "50%" << true << "";
+    QTest::newRow("fraction") << "12.9" << 12 << "85%" << false << "96%";
+    QTest::newRow("leading zero") << "012.9" << 12 << "85%" << false << "96%";
+    QTest::newRow("maximum") << "9999" << 9999 << "99%" << false << "99%";
+    QTest::newRow("minimum") << "1" << 1 << "33%" << false << "83%";
+    QTest::newRow("above maximum") << "10000" << 2 << "50%" << true << "";
+    QTest::newRow("letter") << "w" << 2 << "50%" << true << "";
 }
 
 void TestDetailsPanel::enterInWeight()
@@ -312,6 +316,7 @@ void TestDetailsPanel::enterInWeight()
     QFETCH(int, weight);
     QFETCH(QString, percent);
     QFETCH(bool, refused);
+    QFETCH(QString, topValue);
     fixture_->Build();
     Select(QStringLiteral("B"));
     auto* box = Control<QLineEdit>(QStringLiteral("txtWeight"));
@@ -327,8 +332,8 @@ void TestDetailsPanel::enterInWeight()
     if (!refused) {
         QCOMPARE(Control<QSpinBox>(QStringLiteral("updownWeight"))->value(), weight);
         QCOMPARE(box->text(), QString::number(weight)); // what was stored, not what was typed
-        // 50, 100 and 100 weighted 1, 12, 1: the top risk's text follows at once.
-        QCOMPARE(TreeText(QStringLiteral("Entity Risks")), QStringLiteral("Entity Risks, Risk 96%"));
+        // The top risk's text follows at once.
+        QCOMPARE(TreeText(QStringLiteral("Entity Risks")), QStringLiteral("Entity Risks, Risk ") + topValue);
     }
 }
 
@@ -579,6 +584,29 @@ void TestDetailsPanel::managerChoiceStoresName()
     QTest::keyClick(secondary, Qt::Key_Home);
     QCOMPARE(risk->Manager(2), QString());
     QVERIFY(fixture_->LogText().contains(QStringLiteral("Risk 'C' property 'Manager2' updated to ''")));
+}
+
+void TestDetailsPanel::unknownManagerIsKeptUntilItsListIsChosen()
+{
+    fixture_->Build();
+    fixture_->app->profile.CreateEmployee(QStringLiteral("Smith"));
+    Risk* risk = fixture_->Find(QStringLiteral("C"));
+    risk->SetManager(1, QStringLiteral("Nobody"));
+    fixture_->window->Panel().PopulateEmployeesDropdown();
+    Select(QStringLiteral("C"));
+    auto* primary = Control<QComboBox>(QStringLiteral("cboManager(1)"));
+    QCOMPARE(primary->currentText(), QStringLiteral("(not set)"));
+    QTest::keyClick(Control<QComboBox>(QStringLiteral("cboManager(2)")), Qt::Key_Down);
+    QCOMPARE(risk->Manager(2), QStringLiteral("Smith"));
+    TypeOver(Control<QLineEdit>(QStringLiteral("txtWeight")), QStringLiteral("3"));
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("txtWeight")), Qt::Key_Enter);
+    fixture_->app->profile.CreateEmployee(QStringLiteral("Jones")); // the staff file changes
+    fixture_->window->Panel().PopulateEmployeesDropdown();
+    Select(QStringLiteral("B"));
+    Select(QStringLiteral("C"));
+    QCOMPARE(risk->Manager(1), QStringLiteral("Nobody"));
+    QTest::keyClick(primary, Qt::Key_Down);
+    QCOMPARE(risk->Manager(1), QStringLiteral("Jones"));
 }
 
 void TestDetailsPanel::wheelChangesManagerOnlyWithFocus()

@@ -69,6 +69,8 @@ private slots:
     void cleanup() { fixture_.reset(); }
 
     void cancelAfterEliminateKeepsItAndShowsIt();
+    void arrowKeysMoveAmongThePageButtonsOnly();
+    void cancelAfterTypedNotesKeepsThemAndShowsThem();
     void addModeCopiesEveryProperty();
     void refusalsLandOnTheirPage_data();
     void refusalsLandOnTheirPage();
@@ -76,11 +78,13 @@ private slots:
     void numbersAreRoundedHalfToEven();
     void riskWithSubrisksShowsTotalsAndLocksTheValues();
     void topRiskKeepsItsName();
-    void unknownManagerShowsNotSetAndOkClearsIt();
+    void unknownManagerIsKeptUnlessItsListIsChosen_data();
+    void unknownManagerIsKeptUnlessItsListIsChosen();
     void everyEntryOpensTheDialog_data();
     void everyEntryOpensTheDialog();
     void referencesAreEditedOnACopy();
     void removingSelectsTheNeighbour();
+    void listsSortIgnoringCapitalsAndSelectTheVeryEntry();
     void openingReferences();
     void helpBoxShowsTheTopicUnderTheMouse();
     void doubleClickOpensTheLongTextEditor_data();
@@ -132,6 +136,73 @@ void TestEditRisk::cancelAfterEliminateKeepsItAndShowsIt()
     QCOMPARE(fixture_->IndexOf(QStringLiteral("B")).data().toString(), QStringLiteral("B, Risk 0%"));
     // The panel shows the risk as it now is.
     QCOMPARE(fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), b->RiskManagementNotes());
+}
+
+void TestEditRisk::cancelAfterTypedNotesKeepsThemAndShowsThem()
+{
+    Risk* b = fixture_->Find(QStringLiteral("B"));
+    b->RiskManagementNotes() = QStringLiteral("Watch it");
+    Edit(QStringLiteral("B"), [&](frmEditRisk* dialog) {
+        auto* notes = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtNotes"));
+        notes->setFocus();
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, QStringLiteral(" closely"));
+        SetText(dialog, "txtWeight", QStringLiteral("7")); // not applied: only the notes reach the risk
+        Click(dialog, QStringLiteral("cmdCancel"));
+    });
+    QCOMPARE(b->RiskManagementNotes(), QStringLiteral("Watch it closely"));
+    QCOMPARE(int(b->Weight()), 2);
+    QVERIFY(fixture_->app->profile.ProfileModified);
+    QCOMPARE(fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"))->toPlainText(), QStringLiteral("Watch it closely"));
+}
+
+void TestEditRisk::arrowKeysMoveAmongThePageButtonsOnly()
+{
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    auto pageButton = [](QWidget* dialog, int page) {
+        return dialog->findChild<QPushButton*>(ControlArrayName("optProperties", page));
+    };
+    auto onlyPressed = [&](QWidget* dialog, int page) {
+        for (int i = 0; i < 4; ++i) {
+            if (pageButton(dialog, i)->isChecked() != (i == page))
+                return false;
+        }
+        return true;
+    };
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        QApplication::setActiveWindow(dialog);
+        auto* reinstate = dialog->findChild<QPushButton*>(QStringLiteral("optIs100PerCentRisk(2)"));
+        QVERIFY(reinstate->isChecked()); // C is present
+        // Up and Down on a page button lead nowhere: no eliminate button below it is reached.
+        for (int page : {0, 1}) {
+            QPushButton* button = pageButton(dialog, page);
+            QTest::mouseClick(button, Qt::LeftButton);
+            button->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), button);
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+                QTest::keyClick(button, key);
+                QCOMPARE(QApplication::focusWidget(), button);
+                QCOMPARE(VisiblePage(dialog), page);
+            }
+        }
+        QVERIFY(c->Is100PerCentRisk());
+        QVERIFY(reinstate->isChecked());
+        // Right and Left move among the page buttons and show their pages.
+        QTest::keyClick(pageButton(dialog, 1), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), pageButton(dialog, 2));
+        QCOMPARE(VisiblePage(dialog), 2);
+        QTest::keyClick(pageButton(dialog, 2), Qt::Key_Left);
+        QCOMPARE(VisiblePage(dialog), 1);
+        // After every page has been visited only the current one's button looks pressed.
+        for (int page : {3, 2, 0, 1}) {
+            QTest::mouseClick(pageButton(dialog, page), Qt::LeftButton);
+            QVERIFY(onlyPressed(dialog, page));
+        }
+        QVERIFY(reinstate->isChecked());
+    });
+    QVERIFY(!fixture_->app->profile.ProfileModified);
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) { QVERIFY(onlyPressed(dialog, 3)); });
 }
 
 void TestEditRisk::addModeCopiesEveryProperty()
@@ -204,23 +275,35 @@ void TestEditRisk::refusalsLandOnTheirPage_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("page");
+    // A second wrong box, checked after the first: the first alone is reported.
+    QTest::addColumn<QString>("laterBox");
+    QTest::addColumn<QString>("laterText");
     const QString weight = QStringLiteral("Please enter a weight between 1 and 9999");
     const QString tolerable = QStringLiteral("Please enter a tolerable risk between 0 and 100");
     const QString date = QStringLiteral("The due date is invalid");
-    QTest::newRow("empty name") << "txtRiskName" << QString() << QStringLiteral("Please enter a name") << 0;
-    QTest::newRow("weight 0.5") << "txtWeight" << QStringLiteral("0.5") << weight << 0;
-    QTest::newRow("weight 9999.6") << "txtWeight" << QStringLiteral("9999.6") << weight << 0;
-    QTest::newRow("weight 10000") << "txtWeight" << QStringLiteral("10000") << weight << 0;
-    QTest::newRow("weight of letters") << "txtWeight" << QStringLiteral("heavy") << weight << 0;
-    QTest::newRow("tolerable -1") << "txtTolerable" << QStringLiteral("-1") << tolerable << 0;
-    QTest::newRow("tolerable 101") << "txtTolerable" << QStringLiteral("101") << tolerable << 0;
-    QTest::newRow("day 32") << "txtDueDate" << QStringLiteral("32/01/1999") << date << 0;
-    QTest::newRow("month 13") << "txtDueDate" << QStringLiteral("01/13/1999") << date << 0;
-    QTest::newRow("two-digit year") << "txtDueDate" << QStringLiteral("01/01/99") << date << 0;
+    QTest::newRow("empty name") << "txtRiskName" << QString() << QStringLiteral("Please enter a name") << 0 << QString() << QString();
+    QTest::newRow("weight 0.5") << "txtWeight" << QStringLiteral("0.5") << weight << 0 << QString() << QString();
+    QTest::newRow("weight 9999.6") << "txtWeight" << QStringLiteral("9999.6") << weight << 0 << QString() << QString();
+    QTest::newRow("weight 10000") << "txtWeight" << QStringLiteral("10000") << weight << 0 << QString() << QString();
+    QTest::newRow("weight of letters") << "txtWeight" << QStringLiteral("heavy") << weight << 0 << QString() << QString();
+    QTest::newRow("tolerable -1") << "txtTolerable" << QStringLiteral("-1") << tolerable << 0 << QString() << QString();
+    QTest::newRow("tolerable 101") << "txtTolerable" << QStringLiteral("101") << tolerable << 0 << QString() << QString();
+    QTest::newRow("day 32") << "txtDueDate" << QStringLiteral("32/01/1999") << date << 0 << QString() << QString();
+    QTest::newRow("month 13") << "txtDueDate" << QStringLiteral("01/13/1999") << date << 0 << QString() << QString();
+    QTest::newRow("two-digit year") << "txtDueDate" << QStringLiteral("01/01/99") << date << 0 << QString() << QString();
     QTest::newRow("budget of letters") << "txtBudgetValue" << QStringLiteral("lots")
-                                       << QStringLiteral("Please enter a budget value") << 1;
+                                       << QStringLiteral("Please enter a budget value") << 1 << QString() << QString();
     QTest::newRow("actual of letters") << "txtActualValue" << QStringLiteral("some")
-                                       << QStringLiteral("Please enter an actual value") << 1;
+                                       << QStringLiteral("Please enter an actual value") << 1 << QString() << QString();
+    QTest::newRow("weight 0 before tolerable 101") << "txtWeight" << QStringLiteral("0") << weight << 0
+                                                   << "txtTolerable" << QStringLiteral("101");
+    QTest::newRow("tolerable before due date") << "txtTolerable" << QStringLiteral("-1") << tolerable << 0
+                                               << "txtDueDate" << QStringLiteral("32/01/1999");
+    QTest::newRow("name before budget") << "txtRiskName" << QString() << QStringLiteral("Please enter a name") << 0
+                                        << "txtBudgetValue" << QStringLiteral("lots");
+    QTest::newRow("budget before actual") << "txtBudgetValue" << QStringLiteral("lots")
+                                          << QStringLiteral("Please enter a budget value") << 1 << "txtActualValue"
+                                          << QStringLiteral("some");
 }
 
 void TestEditRisk::refusalsLandOnTheirPage()
@@ -229,11 +312,15 @@ void TestEditRisk::refusalsLandOnTheirPage()
     QFETCH(QString, text);
     QFETCH(QString, message);
     QFETCH(int, page);
+    QFETCH(QString, laterBox);
+    QFETCH(QString, laterText);
     Risk* b = fixture_->Find(QStringLiteral("B"));
     fixture_->prompts.ExpectedMessages = {message};
     Edit(QStringLiteral("B"), [&](frmEditRisk* dialog) {
         // Start on another page than the failing box's.
         SetText(dialog, "txtRiskName", QStringLiteral("Renamed"));
+        if (!laterBox.isEmpty())
+            SetText(dialog, laterBox.toLatin1().constData(), laterText);
         SetText(dialog, box.toLatin1().constData(), text);
         Click(dialog, page == 0 ? QStringLiteral("optProperties(2)") : QStringLiteral("optProperties(0)"));
         Click(dialog, QStringLiteral("cmdOK"));
@@ -319,19 +406,37 @@ void TestEditRisk::topRiskKeepsItsName()
     QCOMPARE(fixture_->app->profile.RootRisk().Name(), QStringLiteral("Entity Risks"));
 }
 
-void TestEditRisk::unknownManagerShowsNotSetAndOkClearsIt()
+void TestEditRisk::unknownManagerIsKeptUnlessItsListIsChosen_data()
 {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<int>>("keys"); // typed into the secondary manager's list
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("list untouched") << QStringLiteral("Gone") << QList<int>{} << QStringLiteral("Gone");
+    QTest::newRow("(not set) chosen") << QStringLiteral("Gone") << QList<int>{Qt::Key_Down, Qt::Key_Up} << QString();
+    QTest::newRow("a name chosen") << QStringLiteral("Gone") << QList<int>{Qt::Key_Down} << QStringLiteral("Smith");
+    QTest::newRow("other capitals") << QStringLiteral("SMITH") << QList<int>{} << QStringLiteral("Smith");
+}
+
+void TestEditRisk::unknownManagerIsKeptUnlessItsListIsChosen()
+{
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, kept);
     fixture_->app->profile.CreateEmployee(QStringLiteral("Smith"));
     Risk* c = fixture_->Find(QStringLiteral("C"));
     c->SetManager(1, QStringLiteral("Nobody"));
-    c->SetManager(2, QStringLiteral("SMITH"));
+    c->SetManager(2, stored);
     Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
-        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("cboManager(1)"))->currentText(), QStringLiteral("(not set)"));
-        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("cboManager(2)"))->currentText(), QStringLiteral("Smith"));
+        auto* primary = dialog->findChild<QComboBox*>(QStringLiteral("cboManager(1)"));
+        auto* secondary = dialog->findChild<QComboBox*>(QStringLiteral("cboManager(2)"));
+        QCOMPARE(primary->currentText(), QStringLiteral("(not set)"));
+        Click(dialog, QStringLiteral("optProperties(2)"));
+        for (int key : keys)
+            QTest::keyClick(secondary, Qt::Key(key));
         Click(dialog, QStringLiteral("cmdOK"));
     });
-    QCOMPARE(c->Manager(1), QString());
-    QCOMPARE(c->Manager(2), QStringLiteral("Smith"));
+    QCOMPARE(c->Manager(1), QStringLiteral("Nobody"));
+    QCOMPARE(c->Manager(2), kept);
 }
 
 void TestEditRisk::everyEntryOpensTheDialog_data()
@@ -426,6 +531,49 @@ void TestEditRisk::removingSelectsTheNeighbour()
             Click(dialog, QStringLiteral("cmdOK"));
         });
     QCOMPARE(c->References(), (QList<Reference>{{QStringLiteral("http://a.org"), true}}));
+}
+
+void TestEditRisk::listsSortIgnoringCapitalsAndSelectTheVeryEntry()
+{
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->References() = {{QStringLiteral("/d/Zeta.txt"), false},      {QStringLiteral("/d/alpha2.txt"), false},
+                       {QStringLiteral("/d/Alpha.txt"), false},     {QStringLiteral("http://Zeta.org"), true},
+                       {QStringLiteral("http://alpha2.org"), true}, {QStringLiteral("http://Alpha.org"), true}};
+    auto entries = [](QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+        return texts;
+    };
+    const QString added = QStringLiteral("/d/alpha.txt");
+    fixture_->prompts.FileAnswers = {added, added};
+    fixture_->prompts.YesNoAnswers = {true};
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) {
+            auto* files = dialog->findChild<QListWidget*>(QStringLiteral("lstFiles"));
+            auto* urls = dialog->findChild<QListWidget*>(QStringLiteral("lstURLs"));
+            QCOMPARE(entries(files), (QStringList{QStringLiteral("/d/Alpha.txt"), QStringLiteral("/d/alpha2.txt"),
+                                                  QStringLiteral("/d/Zeta.txt")}));
+            QCOMPARE(entries(urls), (QStringList{QStringLiteral("http://Alpha.org"), QStringLiteral("http://alpha2.org"),
+                                                 QStringLiteral("http://Zeta.org")}));
+            // Beside "/d/Alpha.txt" in the same folder: the new entry itself is selected and removed.
+            Click(dialog, QStringLiteral("cmdAddFile"));
+            QCOMPARE(entries(files).mid(0, 3), (QStringList{QStringLiteral("/d/Alpha.txt"), added,
+                                                            QStringLiteral("/d/alpha2.txt")}));
+            QCOMPARE(files->currentItem()->text(), added);
+            Click(dialog, QStringLiteral("cmdRemoveFile"));
+            QCOMPARE(fixture_->prompts.Questions.last(),
+                     QStringLiteral("Are you sure that you want to remove reference '/d/alpha.txt'?"));
+            // An edit to that name selects the edited entry too.
+            files->setCurrentRow(2);
+            QCOMPARE(files->currentItem()->text(), QStringLiteral("/d/Zeta.txt"));
+            Click(dialog, QStringLiteral("cmdEditFile"));
+            QCOMPARE(files->currentItem()->text(), added);
+            Click(dialog, QStringLiteral("cmdOK"));
+        });
+    QCOMPARE(c->References().size(), 6);
+    QCOMPARE(c->References()[0].Name, added);
+    QCOMPARE(c->References()[2].Name, QStringLiteral("/d/Alpha.txt"));
 }
 
 void TestEditRisk::openingReferences()

@@ -10,6 +10,7 @@
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -56,17 +57,23 @@ frmEditRisk::frmEditRisk(AppContext& app, EditRiskActions actions, QWidget* pare
         frameProperties_[size_t(i)] =
             AddFrame(this, ControlArrayName("frameProperties", i), QString(), QRect(120, 480, 5775, 5055));
     }
-    const std::array<const char*, 4> captions = {"&Nature", "&Cost", "&Managers", "&References"};
+    const std::array<const char*, 4> captions = {"&Nature", "Co&st", "&Managers", "&References"};
     const std::array<QRect, 4> places = {QRect(120, 120, 1335, 495), QRect(1440, 120, 1335, 495),
                                          QRect(2760, 120, 1455, 495), QRect(4200, 120, 1695, 495)};
     const std::array<const char*, 4> topics = {"VirtualTabs_Nature", "VirtualTabs_Cost", "VirtualTabs_Managers",
                                                "VirtualTabs_References"};
+    // Qt's automatic exclusivity spans every button below the same parent, nested pages too: the
+    // page buttons and the eliminate/reinstate pair each get a group of their own, so the arrow
+    // keys move among the page buttons only and only the current page's button looks pressed.
+    auto* pageButtons = new QButtonGroup(this);
+    pageButtons->setExclusive(true);
     for (int i = 0; i < 4; ++i) {
         QPushButton* button = AddOptionButton(this, ControlArrayName("optProperties", i),
                                               QString::fromLatin1(captions[size_t(i)]), places[size_t(i)]);
         MakeBold(button, 12);
         connect(button, &QPushButton::clicked, this, [this, i] { ShowPage(i); });
         SetHelpTopic(button, topics[size_t(i)]);
+        pageButtons->addButton(button, i);
         optProperties_[size_t(i)] = button;
     }
 
@@ -121,8 +128,11 @@ void frmEditRisk::BuildNaturePage(QGroupBox* page)
                                               QStringLiteral("&Eliminate Risk"), QRect(3720, 2400, 1335, 375));
     optIs100PerCentRisk_[2] = AddOptionButton(page, ControlArrayName("optIs100PerCentRisk", 2),
                                               QStringLiteral("Re&instate Risk"), QRect(3720, 2880, 1335, 375));
+    auto* valueButtons = new QButtonGroup(this);
+    valueButtons->setExclusive(true);
     for (int i : {1, 2}) {
         QPushButton* button = optIs100PerCentRisk_[size_t(i)];
+        valueButtons->addButton(button, i);
         button->hide();
         SetHelpTopic(button, "RiskValueButtons");
         connect(button, &QPushButton::toggled, this, [this, i](bool on) {
@@ -182,6 +192,10 @@ void frmEditRisk::BuildManagersPage(QGroupBox* page)
         AddLabel(page, QStringLiteral("Label3"), QStringLiteral("Secondary Manager"), QRect(360, 1320, 2055, 255)),
         "Managers");
     cboManager_[2] = AddDropDownList(page, ControlArrayName("cboManager", 2), QRect(360, 1560, 2055, 315));
+    for (int i : {1, 2}) {
+        // A choice of the user's, even of the entry already shown, replaces the stored name.
+        connect(cboManager_[size_t(i)], &QComboBox::activated, this, [this, i] { unmatchedManager_[size_t(i)].clear(); });
+    }
     QLabel* note = AddLabel(page, QStringLiteral("Label7"),
                             QStringLiteral("The staff file for this risk profile can be edited by selecting 'Edit "
                                            "Staff File' from the Tools menu on the main window"),
@@ -291,15 +305,22 @@ void frmEditRisk::Initialise(bool bShowReferences)
 
     UpdateAmountLeftToSpend();
 
-    for (int i : {1, 2})
+    for (int i : {1, 2}) {
         ShowRiskManager(cboManager_[size_t(i)], risk.Manager(i));
+        // A profile edited elsewhere or a replaced staff file must not lose its managers unasked.
+        const bool matched = cboManager_[size_t(i)]->currentIndex() > 0;
+        unmatchedManager_[size_t(i)] = matched ? QString() : risk.Manager(i);
+    }
 
+    QStringList fileNames;
+    QStringList urlNames;
     for (const Reference& reference : risk.References()) {
         newReferences_.append(reference.Clone());
-        ListOf(reference.IsURL)->addItem(reference.Name);
+        (reference.IsURL ? urlNames : fileNames).append(reference.Name);
     }
+    FillReferenceList(false, fileNames);
+    FillReferenceList(true, urlNames);
     for (QListWidget* list : {lstFiles_, lstURLs_}) {
-        list->sortItems();
         if (list->count() > 0)
             list->setCurrentRow(0);
     }
@@ -420,8 +441,10 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
         }
         scratch.ActualValue = *actual;
     }
-    for (int i : {1, 2})
-        scratch.SetManager(i, ChosenManager(cboManager_[size_t(i)]));
+    for (int i : {1, 2}) {
+        const QString& unmatched = unmatchedManager_[size_t(i)];
+        scratch.SetManager(i, unmatched.isEmpty() ? ChosenManager(cboManager_[size_t(i)]) : unmatched);
+    }
     scratch.CopyReferencesFrom(newReferences_);
 
     Risk* changed = nullptr;

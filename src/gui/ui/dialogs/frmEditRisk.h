@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -76,6 +77,7 @@ private:
     void Is100PerCentRiskClicked(int index);
     void NotesChanged();
     QListWidget* ListOf(bool isURL) const;
+    void FillReferenceList(bool isURL, const QStringList& names);
     void Refuse(int page, QWidget* box, const QString& message);
 
     AppContext& app_;
@@ -110,6 +112,8 @@ private:
     QLabel* lblLeftToSpend_ = nullptr;
 
     std::array<QComboBox*, 3> cboManager_{}; // (1) primary, (2) secondary
+    // A stored manager that matches no staff member: kept by OK unless the user chose in that list.
+    std::array<QString, 3> unmatchedManager_{};
 
     QListWidget* lstFiles_ = nullptr;
     QListWidget* lstURLs_ = nullptr;

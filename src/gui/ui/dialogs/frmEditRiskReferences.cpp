@@ -34,6 +34,27 @@ bool HasLineBreak(const QString& text)
     return text.contains(u'\r') || text.contains(u'\n');
 }
 
+// A list entry that sorts ignoring capitals; names equal but for capitals (two files) keep a fixed
+// order among themselves.
+class ReferenceItem final : public QListWidgetItem {
+public:
+    explicit ReferenceItem(const QString& name) : QListWidgetItem(name) {}
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        const int order = text().compare(other.text(), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : text() < other.text();
+    }
+};
+
+// Adds the name to the sorted list and makes that very entry the current one: a search by text
+// ignoring capitals could land on another file whose name differs only in capitals.
+void AddAndSelect(QListWidget* list, const QString& name)
+{
+    auto* item = new ReferenceItem(name);
+    list->addItem(item);
+    list->setCurrentItem(item);
+}
+
 } // namespace
 
 int FindReference(const QList<Reference>& references, bool isURL, const QString& name)
@@ -117,6 +138,17 @@ QListWidget* frmEditRisk::ListOf(bool isURL) const
     return isURL ? lstURLs_ : lstFiles_;
 }
 
+void frmEditRisk::FillReferenceList(bool isURL, const QStringList& names)
+{
+    QListWidget* list = ListOf(isURL);
+    // Sorted once when filled, not entry by entry.
+    list->setSortingEnabled(false);
+    for (const QString& name : names)
+        list->addItem(new ReferenceItem(name));
+    list->sortItems();
+    list->setSortingEnabled(true);
+}
+
 void frmEditRisk::FireFileClick()
 {
     const bool selected = lstFiles_->currentItem() && lstFiles_->currentItem()->isSelected();
@@ -145,9 +177,7 @@ void frmEditRisk::AddReference(bool isURL)
         return;
     }
     newReferences_.append(MakeReference(isURL, result, app_.paths.AppPath));
-    QListWidget* list = ListOf(isURL);
-    list->addItem(result);
-    SelectListItem(list, result);
+    AddAndSelect(ListOf(isURL), result);
     isURL ? FireURLClick() : FireFileClick();
 }
 
@@ -175,8 +205,7 @@ void frmEditRisk::EditReference(bool isURL, int position)
     }
     newReferences_[found].Name = result;
     delete list->takeItem(position);
-    list->addItem(result);
-    SelectListItem(list, result);
+    AddAndSelect(list, result);
     isURL ? FireURLClick() : FireFileClick();
 }
 

@@ -1,0 +1,303 @@
+// Every window's access keys ("&" in the captions of its visible controls) are its own: a key
+// used twice only moves the focus between the two controls instead of doing what it says.
+#include "FontGuard.h"
+#include "MainWindowFixture.h"
+#include "help/ContextHelp.h"
+#include "help/frmTraining.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmEditRisk.h"
+#include "ui/dialogs/frmEditText.h"
+#include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmExit.h"
+#include "ui/dialogs/frmExport.h"
+#include "ui/dialogs/frmImport.h"
+#include "ui/dialogs/frmOpen.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/dialogs/frmOverview.h"
+#include "ui/dialogs/frmPassword.h"
+#include "ui/dialogs/frmProfileHealth.h"
+#include "ui/dialogs/frmProgress.h"
+#include "ui/dialogs/frmProperties.h"
+#include "ui/dialogs/frmReport.h"
+#include "ui/dialogs/frmStartup.h"
+#include "ui/dialogs/frmWhereToAct.h"
+#include "ui/main/ProfileCommands.h"
+#include "util/InputStringForm.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace qrv;
+
+namespace {
+
+// The access key of a caption: the character after a single "&" ("&&" is an ampersand).
+QChar AccessKey(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toUpper();
+    }
+    return {};
+}
+
+// Fails when two captions of the list share an access key.
+void ExpectOwnKeys(const QString& where, const QStringList& captions)
+{
+    QMap<QChar, QString> seen;
+    for (const QString& caption : captions) {
+        const QChar key = AccessKey(caption);
+        if (key.isNull())
+            continue;
+        QVERIFY2(!seen.contains(key), qPrintable(where + QStringLiteral(": \"") + seen.value(key) +
+                                                 QStringLiteral("\" and \"") + caption +
+                                                 QStringLiteral("\" share the key ") + key));
+        seen.insert(key, caption);
+    }
+}
+
+// The captions that give `window` its access keys as it stands: buttons, check boxes, option
+// buttons, labels with a buddy, frames, tabs and the menu bar's menus of its visible controls.
+QStringList AccessKeyCaptions(QWidget* window)
+{
+    QStringList captions;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !widget->isVisibleTo(window))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            captions << button->text();
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+            captions << label->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+            captions << frame->title();
+        else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                captions << tabs->tabText(i);
+        } else if (auto* menus = qobject_cast<QMenuBar*>(widget)) {
+            for (QAction* action : menus->actions())
+                captions << action->text();
+        }
+    }
+    return captions;
+}
+
+void ExpectOwnKeys(QWidget* window, const QString& name)
+{
+    if (!window->isVisible()) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    QApplication::processEvents();
+    const QStringList captions = AccessKeyCaptions(window);
+    QVERIFY2(!captions.isEmpty(), qPrintable(name));
+    ExpectOwnKeys(name, captions);
+}
+
+} // namespace
+
+class TestAccessKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RequireDesignFont();
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    }
+    void theFinderSeesARepeatedKey();
+    void mainWindowAndItsMenus();
+    void editRiskOnEveryPage_data();
+    void editRiskOnEveryPage();
+    void otherDialogs();
+    void startUpAndInformationWindows();
+    void reportAndBranchWindows();
+    void trainingWindow();
+
+private:
+    QTemporaryDir config_;
+};
+
+void TestAccessKeys::theFinderSeesARepeatedKey()
+{
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("&Cost"), &window);
+    auto* frame = new QGroupBox(QStringLiteral("Frame"), &window);
+    auto* nested = new QCheckBox(QStringLiteral("Fish && &chips"), frame);
+    auto* hidden = new QPushButton(QStringLiteral("&Hidden"), &window);
+    hidden->hide();
+    auto* label = new QLabel(QStringLiteral("&Label"), &window);
+    label->setBuddy(first);
+    new QLabel(QStringLiteral("Plain &text"), &window); // no buddy: no key
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(AccessKey(nested->text()), QChar(u'C'));
+    QCOMPARE(AccessKeyCaptions(&window),
+             (QStringList{QStringLiteral("&Cost"), QStringLiteral("Frame"), QStringLiteral("Fish && &chips"),
+                          QStringLiteral("&Label")}));
+}
+
+void TestAccessKeys::mainWindowAndItsMenus()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    frmMain& window = *fixture.window;
+    fixture.Click(QStringLiteral("A1"));
+    for (int tab = 0; tab < 2; ++tab) {
+        fixture.Child<QTabWidget>(QStringLiteral("tabRiskDetails"))->setCurrentIndex(tab);
+        ExpectOwnKeys(&window, QStringLiteral("main window"));
+    }
+    // Each menu and popup menu is a window of its own while it is open.
+    const QList<QMenu*> menus = window.findChildren<QMenu*>();
+    QVERIFY(menus.size() >= 5);
+    for (QMenu* menu : menus) {
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        ExpectOwnKeys(QStringLiteral("menu ") + menu->title() + menu->objectName(), captions);
+    }
+}
+
+void TestAccessKeys::editRiskOnEveryPage_data()
+{
+    QTest::addColumn<QString>("risk"); // empty: adding a subrisk
+    QTest::newRow("leaf") << QStringLiteral("A1");
+    QTest::newRow("branch") << QStringLiteral("A");
+    QTest::newRow("adding") << QString();
+}
+
+void TestAccessKeys::editRiskOnEveryPage()
+{
+    QFETCH(QString, risk);
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    app.EditedRisk = risk.isEmpty() ? nullptr : fixture.Find(risk);
+    frmEditRisk dialog(app, EditRiskActions{});
+    dialog.Initialise(false);
+    app.EditedRisk = nullptr;
+    for (int page = 0; page < 4; ++page) {
+        dialog.ShowPage(page);
+        ExpectOwnKeys(&dialog, QStringLiteral("Edit Risk page ") + QString::number(page));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestAccessKeys::otherDialogs()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    app.profile.CreateEmployee(QStringLiteral("Jane Doe"));
+    fixture.Click(QStringLiteral("A1"));
+
+    frmEmployees staff(app, {});
+    staff.Initialise();
+    ExpectOwnKeys(&staff, QStringLiteral("Staff File"));
+    frmEditEmployee employee(app, staff);
+    employee.Initialise(false);
+    ExpectOwnKeys(&employee, QStringLiteral("Edit Employee"));
+
+    app.settings.AutosaveMinutes = 5;
+    frmOptions options(app, {});
+    options.FillOptionsDialog();
+    ExpectOwnKeys(&options, QStringLiteral("Options"));
+
+    frmProperties summary(app);
+    summary.Initialise(*fixture.Find(QStringLiteral("A1")));
+    ExpectOwnKeys(&summary, QStringLiteral("Summary"));
+
+    QPlainTextEdit box;
+    frmEditText editText(&box, QStringLiteral("Edit Risk Management Notes"));
+    ExpectOwnKeys(&editText, QStringLiteral("Edit Text"));
+    InputStringForm prompt(QStringLiteral("Please enter the new weight"), QStringLiteral("3"), fixture.prompts);
+    ExpectOwnKeys(&prompt, QStringLiteral("Input"));
+
+    auto select = [](Risk*) {};
+    frmWhereToAct whereToAct(app, select, fixture.window.get());
+    ExpectOwnKeys(&whereToAct, QStringLiteral("Where to Act"));
+    frmProfileHealth health(app, select, fixture.window.get());
+    ExpectOwnKeys(&health, QStringLiteral("Profile Health"));
+}
+
+void TestAccessKeys::startUpAndInformationWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    for (bool startup : {true, false}) {
+        frmOpen open(app, OpenWindowCommands{});
+        open.Initialise(startup);
+        ExpectOwnKeys(&open, QStringLiteral("Select Risk Profile"));
+    }
+    frmStartup logOn(app);
+    logOn.Initialise();
+    ExpectOwnKeys(&logOn, QStringLiteral("Log On"));
+    for (bool firstTime : {true, false}) {
+        frmPassword password(app);
+        password.Initialise(firstTime);
+        ExpectOwnKeys(&password, QStringLiteral("Password"));
+    }
+    frmAbout about(app);
+    ExpectOwnKeys(&about, QStringLiteral("About"));
+    frmOverview overview(app);
+    overview.Initialise(true);
+    for (int screen = 1; screen <= 4; ++screen) {
+        overview.ShowScreen(screen);
+        ExpectOwnKeys(&overview, QStringLiteral("Overview screen ") + QString::number(screen));
+    }
+    frmExit exitWindow(app);
+    exitWindow.Initialise();
+    ExpectOwnKeys(&exitWindow, QStringLiteral("Exit"));
+}
+
+void TestAccessKeys::reportAndBranchWindows()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    AppContext& app = *fixture.app;
+    fixture.window->SelectRiskNode(fixture.Find(QStringLiteral("A")), true);
+    frmReport report(app);
+    report.Initialise();
+    ExpectOwnKeys(&report, QStringLiteral("Report"));
+    report.findChild<QRadioButton*>(QStringLiteral("optCriteria(1)"))->click();
+    ExpectOwnKeys(&report, QStringLiteral("Report with criteria"));
+    const QString path = fixture.folder.filePath(QStringLiteral("export.qrv"));
+    frmImport import(app, path);
+    import.Initialise();
+    ExpectOwnKeys(&import, QStringLiteral("Import"));
+    frmExport exportWindow(app, path);
+    exportWindow.Initialise();
+    ExpectOwnKeys(&exportWindow, QStringLiteral("Export"));
+}
+
+void TestAccessKeys::trainingWindow()
+{
+    MainWindowFixture fixture;
+    fixture.Build();
+    fixture.app->settings.TrainingAtStartup = false;
+    fixture.window->Help().SetTrainingMode(true);
+    frmTraining* training = fixture.window->Help().TrainingWindow();
+    QVERIFY(training);
+    ExpectOwnKeys(training, QStringLiteral("Training"));
+    ExpectOwnKeys(fixture.window.get(), QStringLiteral("main window in training mode"));
+    fixture.window->Help().SetTrainingMode(false);
+}
+
+QTEST_MAIN(TestAccessKeys)
+#include "TestAccessKeys.moc"
