@@ -62,6 +62,7 @@ private slots:
     void browserPathIsCheckedAndDefaulted_data();
     void browserPathIsCheckedAndDefaulted();
     void autosaveSpinnerAndLabel();
+    void autosaveSpinnerWorksFromTheKeyboard();
     void confirmationsAloneKeepTheLayout();
     void cancelKeepsEverything();
     void helpBoxShowsTheTopic();
@@ -193,6 +194,38 @@ void TestOptionsAndSummary::autosaveSpinnerAndLabel()
         dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
     QCOMPARE(fixture_->app->settings.AutosaveMinutes, 60);
+}
+
+void TestOptionsAndSummary::autosaveSpinnerWorksFromTheKeyboard()
+{
+    InOptions([](frmOptions* dialog) {
+        QApplication::setActiveWindow(dialog);
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkAutosave"));
+        auto* spinner = dialog->findChild<QSpinBox*>(QStringLiteral("updownAutosave"));
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblAutosave"));
+        QVERIFY(box->isChecked());
+        box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Tab); // the spinner is next
+        QCOMPARE(QApplication::focusWidget(), spinner);
+        QTest::keyClick(spinner, Qt::Key_Up);
+        QCOMPARE(label->text(), QStringLiteral("Every 6 minutes"));
+        QTest::keyClick(spinner, Qt::Key_Down);
+        QTest::keyClick(spinner, Qt::Key_Down);
+        QCOMPARE(label->text(), QStringLiteral("Every 4 minutes"));
+        QTest::keyClicks(spinner, QStringLiteral("25"));
+        QCOMPARE(label->text(), QStringLiteral("Every 25 minutes"));
+        QTest::keyClicks(spinner, QStringLiteral("x7")); // a letter ends the number: 7 starts anew
+        QCOMPARE(label->text(), QStringLiteral("Every 7 minutes"));
+        QTest::keyClicks(spinner, QStringLiteral("9")); // 79 is past 60: 9 starts anew
+        QCOMPARE(label->text(), QStringLiteral("Every 9 minutes"));
+        QTest::keyClick(spinner, Qt::Key_Backspace);
+        QTest::keyClicks(spinner, QStringLiteral("01"));
+        QCOMPARE(label->text(), QStringLiteral("Every minute"));
+        QTest::keyClick(spinner, Qt::Key_Return); // OK is the default button
+        QVERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(fixture_->app->settings.AutosaveMinutes, 1);
 }
 
 void TestOptionsAndSummary::confirmationsAloneKeepTheLayout()

@@ -11,13 +11,24 @@ class UpDownSpinner : public QSpinBox {
 public:
     explicit UpDownSpinner(QWidget* parent = nullptr);
     void stepBy(int steps) override;
+    // For a spinner without a text box beside it: it takes the focus, Up and Down step it and
+    // typed digits set its value, so the keyboard alone can change it.
+    void TakeKeyboard();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 signals:
-    // The user stepped; `value` is the value after the step.
+    // The user stepped or typed; `value` is the value after the change.
     void Stepped(int value);
+
+private:
+    bool keyboard_ = false;
+    QString typed_; // the digits typed since the focus came or another key was pressed
 };
 
 } // namespace qrv

@@ -47,6 +47,8 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
     PlaceTwips(updownAutosave_, 1440, 700, 240, 285);
     updownAutosave_->setRange(1, 60);
     updownAutosave_->setSingleStep(1);
+    // No text box beside it: the spinner itself takes the keys.
+    updownAutosave_->TakeKeyboard();
     updownAutosave_->hide();
     SetHelpTopic(updownAutosave_, "Autosave");
     connect(updownAutosave_, &UpDownSpinner::Stepped, this, &frmOptions::UpdateAutosaveTime);
@@ -82,7 +84,7 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
     chkConfirmOnDeleteRisk_ = AddCheckBox(confirmations, QStringLiteral("chkConfirmOnDeleteRisk"),
                                           QStringLiteral("before &deleting risks"), QRect(240, 720, 3735, 255));
     chkConfirmOnDeleteEmployee_ = AddCheckBox(confirmations, QStringLiteral("chkConfirmOnDeleteEmployee"),
-                                              QStringLiteral("before d&eleting employees"), QRect(240, 1080, 3735, 255));
+                                              QStringLiteral("before deleting e&mployees"), QRect(240, 1080, 3735, 255));
     for (QCheckBox* box : {chkConfirmOnExit_, chkConfirmOnDeleteRisk_, chkConfirmOnDeleteEmployee_})
         SetHelpTopic(box, "Confirmation");
 
