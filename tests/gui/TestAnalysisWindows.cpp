@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "SketchedProfile.h"
+#include "ui/dialogs/AnalysisLists.h"
 #include "ui/dialogs/frmProfileHealth.h"
 #include "ui/dialogs/frmWhereToAct.h"
 
@@ -57,6 +58,8 @@ private slots:
     void whereToActRefreshFollowsChanges();
     void profileHealthListsAndSelects();
     void toolsMenuOpensBothWindows();
+    void columnsFitTheirContentsAndTheWindow_data();
+    void columnsFitTheirContentsAndTheWindow();
 
 private:
     void Build(MainWindowFixture& fixture, const char* sketch)
@@ -189,6 +192,73 @@ void TestAnalysisWindows::toolsMenuOpensBothWindows()
     fixture.Action("mnuToolsProfileHealth")->trigger();
     QVERIFY(acted);
     QCOMPARE(fixture.window->Model().RiskAt(fixture.window->Tree()->currentIndex()), fixture.Find(QStringLiteral("B1")));
+}
+
+void TestAnalysisWindows::columnsFitTheirContentsAndTheWindow_data()
+{
+    QTest::addColumn<bool>("health"); // else Where to Act
+    QTest::addColumn<QString>("leaf");
+    const QString longName = QStringLiteral("Millennium weekend command centre, with the standby generators, the "
+                                            "telephone exchange and the building access controls of every site");
+    QTest::newRow("where to act, names fit") << false << QStringLiteral("Command centre");
+    QTest::newRow("where to act, a name too long") << false << longName;
+    QTest::newRow("health, names fit") << true << QStringLiteral("Command centre");
+    QTest::newRow("health, a name too long") << true << longName;
+}
+
+void TestAnalysisWindows::columnsFitTheirContentsAndTheWindow()
+{
+    QFETCH(bool, health);
+    QFETCH(QString, leaf);
+    MainWindowFixture fixture;
+    Build(fixture, "staff: Ann\nCorporate 1 1 m1=Ann\n Continuity 1 1 m1=Ann\n  Leaf 1 1 m1=Zed\n  Short 1 1 m1=Zed");
+    fixture.Find(QStringLiteral("Continuity"))->Name() = QStringLiteral("Business continuity");
+    fixture.Find(QStringLiteral("Leaf"))->Name() = leaf;
+    const QString fullName = QStringLiteral("Corporate \\ Business continuity \\ ") + leaf;
+    std::unique_ptr<QDialog> dialog;
+    if (health)
+        dialog = std::make_unique<frmProfileHealth>(*fixture.app, [](Risk*) {}, fixture.window.get());
+    else
+        dialog = std::make_unique<frmWhereToAct>(*fixture.app, [](Risk*) {}, fixture.window.get());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* list = dialog->findChild<QTreeWidget*>(health ? QStringLiteral("lvFindings") : QStringLiteral("lvActions"));
+    QVERIFY(list);
+    const QAbstractItemView* view = list; // the width its rows ask for is public here
+    const int nameColumn = health ? 2 : 1;
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < list->topLevelItemCount() && !item; ++i) {
+        if (list->topLevelItem(i)->text(nameColumn) == fullName)
+            item = list->topLevelItem(i);
+    }
+    QVERIFY(item);
+    QCOMPARE(item->toolTip(nameColumn), fullName);
+    // Every other column shows its texts and caption whole.
+    QHeaderView* header = list->header();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column == nameColumn)
+            continue;
+        QVERIFY2(header->sectionSize(column) >= std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)),
+                 qPrintable(list->headerItem()->text(column)));
+        others += header->sectionSize(column);
+    }
+    // No column runs past the right edge, and no room is left empty while a name is cut.
+    const int width = list->viewport()->width();
+    QVERIFY(header->length() <= width);
+    const int nameWidth = header->sectionSize(nameColumn);
+    const bool fits = view->sizeHintForColumn(nameColumn) <= width - others;
+    QCOMPARE(fits, leaf.size() < 20);
+    if (fits)
+        QVERIFY(nameWidth >= view->sizeHintForColumn(nameColumn));
+    else
+        QVERIFY(nameWidth >= width - others - 1);
+    // A cut name loses its middle: the risk's own name at the end stays readable.
+    auto* delegate = dynamic_cast<MiddleElidingDelegate*>(list->itemDelegateForColumn(nameColumn));
+    QVERIFY(delegate);
+    QStyleOptionViewItem option;
+    delegate->initStyleOption(&option, list->model()->index(0, nameColumn));
+    QCOMPARE(option.textElideMode, Qt::ElideMiddle);
 }
 
 QTEST_MAIN(TestAnalysisWindows)

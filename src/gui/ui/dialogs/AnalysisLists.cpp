@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace qrv {
 
 bool AnalysisItem::operator<(const QTreeWidgetItem& other) const
@@ -23,6 +25,37 @@ bool AnalysisItem::operator<(const QTreeWidgetItem& other) const
     }
     // Equal values keep the order the rows were filled in (column 0 holds it).
     return data(0, SortRole).toDouble() < other.data(0, SortRole).toDouble();
+}
+
+void MiddleElidingDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = Qt::ElideMiddle;
+}
+
+void FitAnalysisColumns(QTreeWidget* list, int nameColumn, double widestShare)
+{
+    QHeaderView* header = list->header();
+    if (!dynamic_cast<MiddleElidingDelegate*>(list->itemDelegateForColumn(nameColumn)))
+        list->setItemDelegateForColumn(nameColumn, new MiddleElidingDelegate(list));
+    // The width the rows have, with room for a vertical scroll bar that more rows bring (read from
+    // the list's own width: the window may not be shown yet).
+    const int available = list->contentsRect().width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int widest = int(available * widestShare);
+    const QAbstractItemView* view = list; // the width its rows ask for is public here
+    auto contentWidth = [view, header](int column) {
+        return std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    };
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column == nameColumn)
+            continue;
+        const int width = std::min(contentWidth(column), widest);
+        header->resizeSection(column, width);
+        others += width;
+    }
+    const int rest = std::max(available - others, header->sectionSizeHint(nameColumn));
+    header->resizeSection(nameColumn, std::min(contentWidth(nameColumn), rest));
 }
 
 QTreeWidget* AddAnalysisList(QWidget* parent, const QString& name, QRect twips, const QStringList& captions,

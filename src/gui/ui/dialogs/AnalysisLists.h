@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 
 class QTreeWidget;
@@ -30,6 +31,18 @@ public:
 // window builders' controls.
 QTreeWidget* AddAnalysisList(QWidget* parent, const QString& name, QRect twips, const QStringList& captions,
                              const QList<int>& widthsTwips);
+// Draws a column's texts with their middle left out when they are too long.
+class MiddleElidingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// Sizes the columns to what they hold and the list's width: every column but `nameColumn` takes
+// the width of its contents (at most `widestShare` of the list), the name column the rest, or
+// less when its names need less; the last column takes what is left. Long names lose their middle,
+// so a risk's own name at the end stays readable; the tooltip holds the whole name.
+void FitAnalysisColumns(QTreeWidget* list, int nameColumn, double widestShare = 0.25);
 // The risk of a row, when it is still in the profile.
 Risk* RiskOfItem(const AppContext& app, const QTreeWidgetItem* item);
 // A manager as the details panel shows one: "(not set)" for none or a name not in the staff file.

@@ -60,6 +60,7 @@ void frmProfileHealth::Refresh()
         items.append(item);
     }
     lvFindings_->addTopLevelItems(items);
+    FitAnalysisColumns(lvFindings_, 2, 0.4);
     if (!items.isEmpty())
         lvFindings_->setCurrentItem(items.first());
 

@@ -98,6 +98,7 @@ void frmWhereToAct::Refresh()
     lvActions_->addTopLevelItems(items);
     lvActions_->setSortingEnabled(true);
     lvActions_->sortByColumn(Rank, Qt::AscendingOrder);
+    FitAnalysisColumns(lvActions_, RiskName);
     if (!items.isEmpty())
         lvActions_->setCurrentItem(lvActions_->topLevelItem(0));
 
