@@ -1,14 +1,19 @@
 #include "ScriptedPrompts.h"
 #include "ui/dialogs/frmEditText.h"
+#include "util/DesktopPrompts.h"
 #include "util/InputStringForm.h"
 #include "util/WindowRoutines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace qrv;
@@ -23,6 +28,7 @@ private slots:
     void positionFormModes();
     void checkBoxes();
     void dialogsHaveNoMinimiseOrMaximise();
+    void fileDialogShowsItsColumnsWholeAndKeepsItsSize();
 };
 
 namespace {
@@ -143,6 +149,57 @@ void TestWindowRoutines::dialogsHaveNoMinimiseOrMaximise()
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
+}
+
+void TestWindowRoutines::fileDialogShowsItsColumnsWholeAndKeepsItsSize()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("plan for the millennium weekend.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(QByteArray(11800, 'x')) == 11800); // "11.5 KiB", a "plain text document"
+    file.close();
+    DesktopPrompts prompts;
+    // Runs `act` in the real file dialog once it lists the file, then closes it.
+    auto inDialog = [&](const std::function<void(QFileDialog*, QTreeView*)>& act) {
+        bool listed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            listed = view && QTest::qWaitFor([view] {
+                         const QModelIndex index = view->model()->index(0, 2, view->rootIndex());
+                         return !index.data().toString().isEmpty() &&
+                                view->header()->sectionSize(0) >=
+                                    static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(0);
+                     });
+            if (listed)
+                act(dialog, view);
+            dialog->reject();
+        });
+        QCOMPARE(prompts.ShowOpenFileDialog(QStringLiteral("Select the Reference File"), folder.path() + u'/',
+                                            QStringLiteral("All Files (*.*)|*.*"), 1),
+                 QString());
+        QVERIFY(listed);
+    };
+
+    QSize chosen;
+    inDialog([&](QFileDialog* dialog, QTreeView* view) {
+        QHeaderView* header = view->header();
+        const QAbstractItemView* rows = view;
+        for (int column = 0; column < 4; ++column) {
+            QVERIFY2(header->sectionSize(column) >= std::max(rows->sizeHintForColumn(column), header->sectionSizeHint(column)),
+                     qPrintable(view->model()->index(0, column, view->rootIndex()).data().toString()));
+        }
+        QVERIFY(header->length() <= view->viewport()->width());
+        QDir().mkpath(QStringLiteral(QRV_SCREENSHOT_DIR));
+        dialog->grab().save(QStringLiteral(QRV_SCREENSHOT_DIR "/file-dialog.png"));
+        // The user makes it smaller: the next one opens at that size.
+        dialog->resize(dialog->width() - 40, dialog->height() - 30);
+        chosen = dialog->size();
+    });
+    inDialog([&](QFileDialog* dialog, QTreeView*) { QCOMPARE(dialog->size(), chosen); });
 }
 
 QTEST_MAIN(TestWindowRoutines)

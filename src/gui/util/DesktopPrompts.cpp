@@ -6,11 +6,18 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
+#include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 namespace qrv {
 
@@ -89,10 +96,64 @@ QString DesktopPrompts::InputString(const QString& prompt, const QString& defaul
 
 namespace {
 
+// The size the user last gave a file dialog in this run; none before the first one closes.
+QSize& RememberedFileDialogSize()
+{
+    static QSize size;
+    return size;
+}
+
+// The dialog opens large enough for a name, a size, a type and a date side by side, or at the
+// size the user last gave one; the columns take the width of what the folder holds.
+void FitFileDialog(QFileDialog& dialog)
+{
+    const QFontMetrics metrics(dialog.font());
+    QSize size = RememberedFileDialogSize();
+    const bool remembered = size.isValid();
+    if (!remembered)
+        size = QSize(metrics.averageCharWidth() * 120, metrics.height() * 30);
+    const QScreen* screen = dialog.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (available.isValid())
+        size = size.boundedTo(available.size());
+    dialog.resize(size);
+
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    // Long names are cut before anything else: the name column holds at most this much.
+    const int widestName = metrics.averageCharWidth() * 60;
+    auto grown = std::make_shared<bool>(remembered);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [&dialog, view, widestName, grown, available] {
+        QHeaderView* header = view->header();
+        for (int column = 1; column < header->count(); ++column)
+            view->resizeColumnToContents(column);
+        const QAbstractItemView* rows = view; // the width its rows ask for is public here
+        header->resizeSection(0, std::min(std::max(rows->sizeHintForColumn(0), header->sectionSizeHint(0)), widestName));
+        // Once, when the dialog opens: wide enough for every column, within the screen.
+        if (*grown)
+            return;
+        *grown = true;
+        int needed = 0;
+        for (int column = 0; column < header->count(); ++column)
+            needed += header->sectionSize(column);
+        const int missing = needed - view->viewport()->width();
+        if (missing > 0) {
+            int width = dialog.width() + missing;
+            if (available.isValid())
+                width = std::min(width, available.width());
+            dialog.resize(width, dialog.height());
+        }
+    });
+}
+
 QString RunFileDialog(bool save, const QString& title, const QString& initialPath, const QString& filter,
                       int filterIndex)
 {
     QFileDialog dialog(DialogParent(), title, initialPath);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FitFileDialog(dialog);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     const QStringList filters = FileDialogFilters(filter);
@@ -106,7 +167,9 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
             dialog.setDefaultSuffix(DefaultSuffixOfFilter(chosen));
         });
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    RememberedFileDialogSize() = dialog.size();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
 }
