@@ -369,6 +369,12 @@ void TestScreenshots::riskAndStaffDialogs()
         options.show();
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         Save(&options, QStringLiteral("frmOptions"));
+        // The autosave spinner with the keyboard's focus.
+        QApplication::setActiveWindow(&options);
+        auto* autosave = options.findChild<QWidget*>(QStringLiteral("chkAutosave"));
+        autosave->setFocus();
+        QTest::keyClick(autosave, Qt::Key_Tab);
+        Save(&options, QStringLiteral("frmOptions-spinner-focus"));
     }
     {
         frmProperties summary(app);
