@@ -97,16 +97,31 @@ int SetMasterPassword(std::FILE* in, std::FILE* out, std::FILE* err)
     std::string confirmation;
     if (ReadSecret(in, err, "Master password: ", entry))
         ReadSecret(in, err, "Confirm master password: ", confirmation);
-    const QString password = QString::fromUtf8(entry.data(), qsizetype(entry.size()));
-    const QString again = QString::fromUtf8(confirmation.data(), qsizetype(confirmation.size()));
+    QString password = QString::fromUtf8(entry.data(), qsizetype(entry.size()));
+    QString again = QString::fromUtf8(confirmation.data(), qsizetype(confirmation.size()));
     Wipe(entry);
     Wipe(confirmation);
+    // However the command ends, the typed texts are overwritten.
+    struct WipeOnReturn {
+        QString& first;
+        QString& second;
+        ~WipeOnReturn()
+        {
+            WipeSecret(first);
+            WipeSecret(second);
+        }
+    } wipe{password, again};
 
     if (!IsValidPassword(password))
         return Fail(err, PasswordRulesText());
     if (again.isEmpty())
         return Fail(err, QStringLiteral("Please re-enter your new password for confirmation"));
-    if (again.toUpper() != password.toUpper())
+    QString passwordCapitals = password.toUpper();
+    QString againCapitals = again.toUpper();
+    const bool match = againCapitals == passwordCapitals;
+    WipeSecret(passwordCapitals);
+    WipeSecret(againCapitals);
+    if (!match)
         return Fail(err, QStringLiteral("The passwords do not match. Please re-enter the confirmation password"));
 
     const QString hash = HashPassword(password);

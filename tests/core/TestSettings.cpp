@@ -62,6 +62,7 @@ private slots:
     void logThatCannotOpenWarnsAndStaysSilent();
     void logThatFillsUpKeepsWhatItHolds();
     void passwordHashIsOneWayAndIgnoresCase();
+    void wipingASecretZeroesItsBuffer();
 };
 
 void TestSettings::iniReadsIgnoringCaseAndKeepsOtherLines()
@@ -493,6 +494,37 @@ void TestSettings::passwordHashIsOneWayAndIgnoresCase()
     QVERIFY(!VerifyPassword(hash, QStringLiteral("Secret8")));
     QVERIFY(!VerifyPassword(QString(), QStringLiteral("Secret7")));
     QVERIFY(HashPassword(QStringLiteral("Secret7")) != hash); // salted
+}
+
+void TestSettings::wipingASecretZeroesItsBuffer()
+{
+    // A typed text grows and shrinks: characters beyond its end are wiped too.
+    QString typed = QStringLiteral("Secret7").toLower();
+    typed.append(QStringLiteral("Extra"));
+    typed.chop(5);
+    const QChar* buffer = typed.constData();
+    const qsizetype capacity = typed.capacity();
+    WipeSecret(typed);
+    QVERIFY(typed.isEmpty());
+    QCOMPARE(typed.constData(), buffer); // the same buffer, still the text's own
+    for (qsizetype i = 0; i < capacity; ++i)
+        QCOMPARE(buffer[i], QChar());
+
+    QByteArray bytes = QByteArrayLiteral("Secret7").toUpper();
+    const char* byteBuffer = bytes.constData();
+    const qsizetype byteCapacity = bytes.capacity();
+    WipeSecret(bytes);
+    QVERIFY(bytes.isEmpty());
+    QCOMPARE(bytes.constData(), byteBuffer);
+    for (qsizetype i = 0; i < byteCapacity; ++i)
+        QCOMPARE(byteBuffer[i], '\0');
+
+    // A buffer shared with another text is left to that owner, unharmed.
+    const QString owner = QStringLiteral("Secret7").toLower();
+    QString copy = owner;
+    WipeSecret(copy);
+    QVERIFY(copy.isEmpty());
+    QCOMPARE(owner, QStringLiteral("secret7"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

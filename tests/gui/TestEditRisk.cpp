@@ -3,6 +3,7 @@
 #include "ui/dialogs/frmEditRisk.h"
 #include "ui/dialogs/frmEditText.h"
 #include "ui/main/HierarchyCommands.h"
+#include "util/WebBrowser.h"
 #include "util/WindowRoutines.h"
 
 #include <QComboBox>
@@ -13,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace qrv;
 
@@ -55,6 +59,12 @@ int VisiblePage(QWidget* window)
     return shown;
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestEditRisk : public QObject {
@@ -86,6 +96,10 @@ private slots:
     void removingSelectsTheNeighbour();
     void listsSortIgnoringCapitalsAndSelectTheVeryEntry();
     void openingReferences();
+    void referencesAreLookedAtBeforeOpening_data();
+    void referencesAreLookedAtBeforeOpening();
+    void browserNeverGetsAnOption_data();
+    void browserNeverGetsAnOption();
     void helpBoxShowsTheTopicUnderTheMouse();
     void doubleClickOpensTheLongTextEditor_data();
     void doubleClickOpensTheLongTextEditor();
@@ -579,7 +593,10 @@ void TestEditRisk::listsSortIgnoringCapitalsAndSelectTheVeryEntry()
 void TestEditRisk::openingReferences()
 {
     Risk* c = fixture_->Find(QStringLiteral("C"));
-    c->References() = {{QStringLiteral("http://x.org/a \"b\" c"), true}, {QStringLiteral("/my docs/plan one.txt"), false}};
+    QVERIFY(QDir(fixture_->folder.path()).mkpath(QStringLiteral("my docs")));
+    const QString plan = fixture_->folder.filePath(QStringLiteral("my docs/plan one.txt"));
+    QVERIFY(WriteFile(plan, "The plan"));
+    c->References() = {{QStringLiteral("http://x.org/a \"b\" c"), true}, {plan, false}};
     fixture_->app->settings.WebBrowserPath = QStringLiteral("/opt/browser");
     Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
         [&](frmEditRisk* dialog) {
@@ -587,7 +604,7 @@ void TestEditRisk::openingReferences()
             Click(dialog, QStringLiteral("cmdOpenFile"));
             QCOMPARE(fixture_->prompts.StartedPrograms,
                      QStringList{QStringLiteral("/opt/browser http://x.org/a \"b\" c")});
-            QCOMPARE(fixture_->prompts.OpenedDocuments, QStringList{QStringLiteral("/my docs/plan one.txt")});
+            QCOMPARE(fixture_->prompts.OpenedDocuments, QStringList{plan});
             fixture_->prompts.StartProgramResult = false;
             fixture_->prompts.ExpectedMessages = {QStringLiteral("Your Web Browser ('/opt/browser') could not be found."
                                                                  "\r\rPlease enter the path in the Tools/Options "
@@ -599,6 +616,110 @@ void TestEditRisk::openingReferences()
             QTest::mouseDClick(urls->viewport(), Qt::LeftButton, {}, entry);
             QCOMPARE(fixture_->prompts.Messages.size(), 1);
         });
+}
+
+void TestEditRisk::referencesAreLookedAtBeforeOpening_data()
+{
+    // "%1" stands for a folder holding the files below; "started" is what reached the browser.
+    QTest::addColumn<bool>("isURL");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("outcome"); // opened, started, message, asked
+    QTest::addColumn<bool>("answer");     // to the question
+    QTest::addColumn<QString>("expected"); // the document, the browser's argument or the message
+    const QString notFound = QStringLiteral("Error 2: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString refused = QStringLiteral("' was not opened.\r\rOnly addresses that begin with http:, https:, ftp: or "
+                                           "mailto: are opened in the Web Browser.");
+    QTest::newRow("document") << false << "%1/notes.txt" << "opened" << false << "%1/notes.txt";
+    QTest::newRow("folder") << false << "%1/folder" << "opened" << false << "%1/folder";
+    QTest::newRow("missing file") << false << "%1/gone.doc" << "message" << false << notFound;
+    QTest::newRow("dangling link") << false << "%1/dangling.txt" << "message" << false << notFound;
+    QTest::newRow("windows path") << false << "C:\\Y2K\\plan.doc" << "message" << false << notFound;
+    QTest::newRow("shell script") << false << "%1/run.sh" << "asked" << false << "%1/run.sh";
+    QTest::newRow("script with a text name") << false << "%1/readme.txt" << "asked" << false << "%1/readme.txt";
+    QTest::newRow("python") << false << "%1/tool.py" << "asked" << false << "%1/tool.py";
+    QTest::newRow("desktop entry") << false << "%1/launch.desktop" << "asked" << false << "%1/launch.desktop";
+    QTest::newRow("execute bit") << false << "%1/tool" << "asked" << false << "%1/tool";
+    QTest::newRow("program named as a document") << false << "%1/report.pdf" << "asked" << false << "%1/report.pdf";
+    QTest::newRow("link to a script") << false << "%1/link.txt" << "asked" << false << "%1/run.sh";
+    QTest::newRow("script, answered yes") << false << "%1/run.sh" << "asked" << true << "%1/run.sh";
+    QTest::newRow("http") << true << "http://x.org/a b" << "started" << false << "http://x.org/a b";
+    QTest::newRow("blanks around") << true << " \thttps://x.org/ " << "started" << false << "https://x.org/";
+    QTest::newRow("capitals") << true << "MAILTO:risk@x.org" << "started" << false << "MAILTO:risk@x.org";
+    QTest::newRow("ftp") << true << "ftp://x.org/f" << "started" << false << "ftp://x.org/f";
+    QTest::newRow("javascript") << true << "javascript:alert(1)" << "message" << false
+                                << QStringLiteral("The URL 'javascript:alert(1)") + refused;
+    QTest::newRow("file url") << true << "file:///tmp/run.sh" << "message" << false
+                              << QStringLiteral("The URL 'file:///tmp/run.sh") + refused;
+    QTest::newRow("browser option") << true << " --remote-debugging-port=9222" << "message" << false
+                                    << QStringLiteral("The URL ' --remote-debugging-port=9222") + refused;
+    QTest::newRow("no scheme") << true << "www.x.org" << "message" << false << QStringLiteral("The URL 'www.x.org") + refused;
+}
+
+void TestEditRisk::referencesAreLookedAtBeforeOpening()
+{
+    QFETCH(bool, isURL);
+    QFETCH(QString, reference);
+    QFETCH(QString, outcome);
+    QFETCH(bool, answer);
+    QFETCH(QString, expected);
+    const QString folder = fixture_->folder.filePath(QStringLiteral("references"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/folder")));
+    QVERIFY(WriteFile(folder + QStringLiteral("/notes.txt"), "Notes"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/run.sh"), "#!/bin/sh\necho run\n"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/readme.txt"), "#!/bin/sh\necho run\n"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/tool.py"), "print('run')\n"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/launch.desktop"), "[Desktop Entry]\nType=Application\nExec=sh\n"));
+    QVERIFY(WriteFile(folder + QStringLiteral("/tool"), "run"));
+    QVERIFY(QFile::setPermissions(folder + QStringLiteral("/tool"), QFile::ReadOwner | QFile::ExeOwner));
+    QFile program(QStringLiteral("/bin/true"));
+    QVERIFY(program.open(QIODevice::ReadOnly));
+    QVERIFY(WriteFile(folder + QStringLiteral("/report.pdf"), program.read(4096)));
+    QVERIFY(QFile::link(folder + QStringLiteral("/run.sh"), folder + QStringLiteral("/link.txt")));
+    QVERIFY(QFile::link(folder + QStringLiteral("/gone.txt"), folder + QStringLiteral("/dangling.txt")));
+    reference.replace(QStringLiteral("%1"), folder);
+    expected.replace(QStringLiteral("%1"), folder);
+
+    fixture_->Find(QStringLiteral("C"))->References() = {{reference, isURL}};
+    fixture_->app->settings.WebBrowserPath = QStringLiteral("/opt/browser");
+    ScriptedPrompts& prompts = fixture_->prompts;
+    if (outcome == QStringLiteral("message"))
+        prompts.ExpectedMessages = {expected};
+    if (outcome == QStringLiteral("asked"))
+        prompts.YesNoAnswers = {answer};
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) { Click(dialog, isURL ? QStringLiteral("cmdOpenURL") : QStringLiteral("cmdOpenFile")); });
+    const bool opened = outcome == QStringLiteral("opened") || (outcome == QStringLiteral("asked") && answer);
+    QCOMPARE(prompts.OpenedDocuments, opened ? QStringList{reference} : QStringList{});
+    QCOMPARE(prompts.StartedPrograms, outcome == QStringLiteral("started")
+                                          ? QStringList{QStringLiteral("/opt/browser ") + expected}
+                                          : QStringList{});
+    if (outcome == QStringLiteral("asked")) {
+        QCOMPARE(prompts.Questions, QStringList{QStringLiteral("The reference '") + expected +
+                                                QStringLiteral("' is a program, a script or a desktop entry, which "
+                                                               "may run when opened.\r\rAre you sure that you want "
+                                                               "to open it?")});
+        QVERIFY(!prompts.LastYesNoDefault);
+    } else {
+        QVERIFY(prompts.Questions.isEmpty());
+    }
+}
+
+void TestEditRisk::browserNeverGetsAnOption_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("dash") << QStringLiteral("--remote-debugging-port=9222");
+    QTest::newRow("blank first") << QStringLiteral(" --remote-debugging-port=9222");
+    QTest::newRow("tab first") << QStringLiteral("\t-x");
+}
+
+void TestEditRisk::browserNeverGetsAnOption()
+{
+    QFETCH(QString, argument);
+    fixture_->prompts.ExpectedMessages = {QStringLiteral("Your Web Browser ('/opt/browser') could not be found.\r\r"
+                                                         "Please enter the path in the Tools/Options window and try "
+                                                         "again.")};
+    QVERIFY(!OpenInWebBrowser(fixture_->prompts, QStringLiteral("/opt/browser"), argument));
+    QVERIFY(fixture_->prompts.StartedPrograms.isEmpty());
 }
 
 void TestEditRisk::helpBoxShowsTheTopicUnderTheMouse()

@@ -385,8 +385,10 @@ void TestPassword::logOnWindowReturnsChoice()
         // Escape is no way out: the window has no Cancel button.
         QTest::keyClick(modal, Qt::Key_Escape);
         QVERIFY(modal->isVisible());
-        modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(kStored.toLower());
+        auto* box = modal->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        box->setText(kStored.toLower());
         modal->findChild<QPushButton*>(button)->click();
+        QVERIFY(box->text().isEmpty()); // however the window ends, the password does not stay behind
     });
     QCOMPARE(qrv::ShowLogOnWindow(*app_), admitted);
     QVERIFY(prompts_->Messages.isEmpty());

@@ -13,6 +13,7 @@
 #include <QPieSlice>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 using namespace qrv;
@@ -46,12 +47,12 @@ Drawn DrawnBy(const QChartView* view)
     drawn.series = series.front()->name();
     if (const auto* pie = qobject_cast<const QPieSeries*>(series.front())) {
         for (const QPieSlice* slice : pie->slices()) {
-            drawn.labels.append(slice->label());
+            drawn.labels.append(QTextDocumentFragment::fromHtml(slice->label()).toPlainText()); // labels are HTML
             drawn.values.append(slice->value());
         }
     } else if (const auto* bars = qobject_cast<const QBarSeries*>(series.front())) {
         for (const QBarSet* bar : bars->barSets()) {
-            drawn.labels.append(bar->label());
+            drawn.labels.append(QTextDocumentFragment::fromHtml(bar->label()).toPlainText());
             drawn.values.append(bar->at(0));
         }
     }

@@ -12,16 +12,53 @@ bool EnsureSodium()
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
+
+// The password in capitals as UTF-8, its intermediate copy wiped.
+QByteArray SecretBytes(const QString& password)
+{
+    QString capitals = password.toUpper();
+    QByteArray bytes = capitals.toUtf8();
+    WipeSecret(capitals);
+    return bytes;
+}
+
 } // namespace
+
+void WipeSecret(QString& text)
+{
+    // A shared or static buffer is not ours to overwrite: only let go of it.
+    if (!text.isDetached()) {
+        text = QString();
+        return;
+    }
+    // The whole allocation from the first character on: a shorter text can leave characters of a
+    // longer one behind it. The zeroed buffer stays with the empty text.
+    if (text.capacity() > 0)
+        sodium_memzero(text.data(), size_t(text.capacity()) * sizeof(QChar));
+    text.truncate(0);
+}
+
+void WipeSecret(QByteArray& bytes)
+{
+    if (!bytes.isDetached()) {
+        bytes = QByteArray();
+        return;
+    }
+    if (bytes.capacity() > 0)
+        sodium_memzero(bytes.data(), size_t(bytes.capacity()));
+    bytes.truncate(0);
+}
 
 QString HashPassword(const QString& password)
 {
     if (!EnsureSodium())
         return {};
-    const QByteArray secret = password.toUpper().toUtf8();
+    QByteArray secret = SecretBytes(password);
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    const int failed = crypto_pwhash_str(hash, secret.constData(), quint64(secret.size()),
+                                         crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    WipeSecret(secret);
+    if (failed != 0)
         return {};
     return QString::fromLatin1(hash);
 }
@@ -36,8 +73,10 @@ bool VerifyPassword(const QString& hash, const QString& password)
     if (!EnsureSodium() || hash.isEmpty())
         return false;
     const QByteArray stored = hash.toLatin1();
-    const QByteArray secret = password.toUpper().toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), secret.constData(), quint64(secret.size())) == 0;
+    QByteArray secret = SecretBytes(password);
+    const bool verified = crypto_pwhash_str_verify(stored.constData(), secret.constData(), quint64(secret.size())) == 0;
+    WipeSecret(secret);
+    return verified;
 }
 
 bool IsValidPassword(const QString& password)

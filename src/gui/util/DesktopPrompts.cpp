@@ -77,6 +77,8 @@ QString DefaultSuffixOfFilter(const QString& qtFilter)
 void DesktopPrompts::ShowMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::Information, kTitle, Displayed(text), QMessageBox::Ok, DialogParent());
+    // Messages quote names, values and paths from profiles: never rendered as HTML.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -84,6 +86,7 @@ bool DesktopPrompts::AskYesNo(const QString& text, bool defaultYes)
 {
     QMessageBox box(QMessageBox::Question, kTitle, Displayed(text), QMessageBox::Yes | QMessageBox::No,
                     DialogParent());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -22,6 +22,7 @@ InputStringForm::InputStringForm(const QString& prompt, const QString& defaultVa
 
     lblPrompt_ = new QLabel(prompt.isEmpty() ? QStringLiteral("Enter a value") : prompt, this);
     lblPrompt_->setObjectName(QStringLiteral("lblPrompt"));
+    lblPrompt_->setTextFormat(Qt::PlainText);
     lblPrompt_->setAlignment(Qt::AlignCenter);
     lblPrompt_->setWordWrap(true);
     PlaceTwips(lblPrompt_, 240, 120, 4695, 495);

@@ -54,8 +54,9 @@ void PaintControls(QPainter& painter, QWidget& window)
             }
             painter.setPen(Qt::black);
         } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            // A label marks an access key only for its buddy; otherwise "&" is shown as written.
             painter.drawText(place, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
-                             WithoutMnemonics(label->text()));
+                             label->buddy() ? WithoutMnemonics(label->text()) : label->text());
         } else if (auto* line = qobject_cast<QLineEdit*>(child)) {
             painter.drawText(place.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, line->text());
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(child)) {

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -183,7 +184,22 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+QString PlainToolTip(const QString& text)
+{
+    // An ordinary text stays an ordinary tooltip; only one Qt would take for HTML is escaped.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+}
+
+QString WithoutAccessKeys(QString text)
+{
+    text.replace(u'&', QStringLiteral("&&"));
+    return text;
 }
 
 void MakeFixedDialog(QDialog* dialog, const QString& name, const QString& caption, int widthTwips, int heightTwips)
@@ -214,7 +230,9 @@ Control* Placed(Control* control, const QString& name, QRect twips)
 
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& caption, QRect twips)
 {
-    return Placed(new QLabel(caption, parent), name, twips);
+    auto* label = Placed(new QLabel(caption, parent), name, twips);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, QRect twips)

@@ -51,8 +51,16 @@ void SelectListItem(QListWidget* list, const QString& text);
 
 // The object name of an element of a control array: "lblDaysToGo(1)".
 QString ControlArrayName(const char* name, int index);
-// A label with its object name and caption.
+// A label with its object name and caption. Labels built here show their text as written (plain
+// text): Qt would otherwise guess rich text from a risk's name or a path that looks like HTML.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption);
+
+// A text from a profile or a file as a tooltip: a tooltip is shown as rich text whenever its text
+// looks like HTML, so such a text is escaped into a paragraph that shows it as written.
+QString PlainToolTip(const QString& text);
+// A text shown as written on a frame, tab or button, where "&" would mark the next letter as an
+// access key.
+QString WithoutAccessKeys(QString text);
 
 // --- Window builders: one line per control of a window's design, positions in twips
 // (Left, Top, Width, Height), object names as in the design.

@@ -1,5 +1,6 @@
 #include "PasswordBox.h"
 
+#include "app/PasswordHash.h"
 #include "util/WindowRoutines.h"
 
 #include <QPalette>
@@ -16,6 +17,14 @@ QLineEdit* CreatePasswordBox(QWidget* parent, const QString& objectName)
     box->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     SelectAllOnFocus(box);
     return box;
+}
+
+void WipePasswordBox(QLineEdit* box)
+{
+    // The copy shares the box's buffer; once the box has a new, empty text it is the last owner.
+    QString typed = box->text();
+    box->setText(QString()); // also forgets the box's undo steps
+    WipeSecret(typed);
 }
 
 void SetWindowGrey(QWidget* window)

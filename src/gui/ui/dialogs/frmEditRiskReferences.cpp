@@ -4,6 +4,7 @@
 
 #include "profile/ProfileReader.h"
 #include "state/AppContext.h"
+#include "util/TextRoutines.h"
 #include "util/UserPrompts.h"
 #include "util/WebBrowser.h"
 #include "util/WindowRoutines.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 #include <algorithm>
@@ -53,6 +55,42 @@ void AddAndSelect(QListWidget* list, const QString& name)
     auto* item = new ReferenceItem(name);
     list->addItem(item);
     list->setCurrentItem(item);
+}
+
+// A file the desktop's opener may run rather than show: anything with the execute bit, and the
+// kinds below by name or by content (their subtypes too: shell, Python, Perl and Ruby scripts,
+// AppImages all descend from application/x-executable).
+bool WouldRun(const QFileInfo& file)
+{
+    // Only regular files: a directory's execute bit means "searchable", and the content of a
+    // device or a pipe is not read.
+    if (!file.isFile())
+        return false;
+    if (file.isExecutable())
+        return true;
+    static const QStringList kinds = {
+        QStringLiteral("application/x-executable"),    QStringLiteral("application/x-pie-executable"),
+        QStringLiteral("application/x-sharedlib"),     QStringLiteral("application/x-shellscript"),
+        QStringLiteral("application/x-desktop"),       QStringLiteral("text/x-python"),
+        QStringLiteral("application/x-perl"),          QStringLiteral("application/x-ruby"),
+        QStringLiteral("application/x-ms-dos-executable"), QStringLiteral("application/x-msi"),
+        QStringLiteral("application/x-java-archive"),  QStringLiteral("application/x-java-jnlp-file"),
+    };
+    const QMimeDatabase types;
+    for (const QMimeDatabase::MatchMode mode : {QMimeDatabase::MatchDefault, QMimeDatabase::MatchContent}) {
+        const QMimeType type = types.mimeTypeForFile(file, mode);
+        for (const QString& kind : kinds) {
+            if (type.inherits(kind))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString SystemError(int error)
+{
+    return QStringLiteral("Error ") + QString::number(error) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -243,15 +281,28 @@ void frmEditRisk::OpenReference(int position, bool isURL)
     const QString entry = list->item(position)->text();
     if (isURL) {
         QApplication::processEvents();
-        OpenInWebBrowser(app_.prompts, app_.settings.WebBrowserPath, entry);
+        OpenWebReference(app_.prompts, app_.settings.WebBrowserPath, entry);
         QApplication::processEvents();
         return;
     }
+    // The desktop's launcher says nothing when the file is missing (a dangling link too).
+    const QFileInfo file(entry);
+    if (!file.exists()) {
+        app_.prompts.ShowMessage(SystemError(ENOENT));
+        return;
+    }
+    // A received profile may point at a program: the launcher would run it, so the user decides
+    // first, seeing the file that would run.
+    if (WouldRun(file) &&
+        !app_.prompts.AskYesNo(QStringLiteral("The reference '") + file.canonicalFilePath() +
+                                   QStringLiteral("' is a program, a script or a desktop entry, which may run when "
+                                                  "opened.") +
+                                   LineBreak + LineBreak + QStringLiteral("Are you sure that you want to open it?"),
+                               false))
+        return;
     // The desktop's launcher opens the file with the application for its type.
     if (!app_.prompts.OpenDocument(entry)) {
-        const int error = QFileInfo::exists(entry) ? EACCES : ENOENT;
-        app_.prompts.ShowMessage(QStringLiteral("Error ") + QString::number(error) + QStringLiteral(": ") +
-                                 QString::fromLocal8Bit(std::strerror(error)));
+        app_.prompts.ShowMessage(SystemError(QFileInfo::exists(entry) ? EACCES : ENOENT));
         return;
     }
     QApplication::processEvents();

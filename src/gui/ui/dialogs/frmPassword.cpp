@@ -88,9 +88,10 @@ void frmPassword::FocusBox(int index)
 
 void frmPassword::ChangePassword()
 {
-    const QString oldPassword = txtPassword_[0]->text();
-    const QString newPassword = txtPassword_[1]->text();
-    const QString confirmation = txtPassword_[2]->text();
+    // Copies of the boxes' texts: let go before the boxes are wiped (see ClearBoxes).
+    QString oldPassword = txtPassword_[0]->text();
+    QString newPassword = txtPassword_[1]->text();
+    QString confirmation = txtPassword_[2]->text();
 
     // The first failed check is shown with the focus on its box, the text there selected.
     auto refuse = [this](const QString& message) { app_.prompts.ShowMessage(message); };
@@ -107,10 +108,17 @@ void frmPassword::ChangePassword()
     FocusBox(2);
     if (confirmation.isEmpty())
         return refuse(QStringLiteral("Please re-enter your new password for confirmation"));
-    if (confirmation.toUpper() != newPassword.toUpper())
+    QString newCapitals = newPassword.toUpper();
+    QString confirmationCapitals = confirmation.toUpper();
+    const bool match = confirmationCapitals == newCapitals;
+    WipeSecret(newCapitals);
+    WipeSecret(confirmationCapitals);
+    if (!match)
         return refuse(QStringLiteral("The passwords do not match. Please re-enter the confirmation password"));
 
     const QString hash = HashPassword(newPassword);
+    for (QString* typed : {&oldPassword, &newPassword, &confirmation})
+        WipeSecret(*typed);
     const QString path = SettingsFilePath();
     const QString previous = app_.settings.EncryptedPassword;
     app_.settings.EncryptedPassword = hash;
@@ -150,7 +158,7 @@ void frmPassword::reject()
 void frmPassword::ClearBoxes()
 {
     for (QLineEdit* box : txtPassword_)
-        box->clear();
+        WipePasswordBox(box);
 }
 
 bool ShowPasswordDialog(AppContext& app, bool firstTime)

@@ -50,9 +50,9 @@ void frmProfileHealth::Refresh()
         item->setText(0, problem ? QStringLiteral("Problem") : QStringLiteral("Warning"));
         item->setText(1, KindName(finding.kind));
         item->setText(2, finding.risk->FullName());
-        item->setToolTip(2, item->text(2));
+        item->setToolTip(2, PlainToolTip(item->text(2)));
         item->setText(3, finding.text);
-        item->setToolTip(3, finding.text);
+        item->setToolTip(3, PlainToolTip(finding.text));
         item->setData(0, SortRole, qsizetype(items.size()));
         item->setData(0, RiskKeyRole, finding.risk->Key());
         if (problem)

@@ -69,20 +69,28 @@ void frmStartup::Initialise()
 
 void frmStartup::LogOn()
 {
-    const QString password = txtPassword_->text();
+    QString password = txtPassword_->text();
     if (password.isEmpty()) {
         txtPassword_->setFocus();
         app_.prompts.ShowMessage(QStringLiteral("Please enter a password"));
         return;
     }
-    if (!IsAcceptedPassword(password)) {
+    const bool accepted = IsAcceptedPassword(password);
+    WipeSecret(password); // let go of the copy, so the box's buffer can be wiped
+    if (!accepted) {
         txtPassword_->setFocus();
         SelectAllText(txtPassword_);
         app_.prompts.ShowMessage(QStringLiteral("The password which you entered was incorrect"));
         return;
     }
-    txtPassword_->clear();
     accept();
+}
+
+void frmStartup::done(int result)
+{
+    // However the window ends (log-on, Exit, closed), the typed password does not stay behind.
+    WipePasswordBox(txtPassword_);
+    QDialog::done(result);
 }
 
 bool frmStartup::IsAcceptedPassword(const QString& password) const

@@ -21,6 +21,8 @@ public:
     // The action of "&Log On..." and of Enter: accepts the window after a correct password.
     void LogOn();
 
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -78,7 +78,7 @@ void frmWhereToAct::Refresh()
         };
         set(Rank, QString::number(row.rank), row.rank);
         set(RiskName, risk.FullName());
-        item->setToolTip(RiskName, item->text(RiskName));
+        item->setToolTip(RiskName, PlainToolTip(item->text(RiskName)));
         set(Points, NumberToText(row.pointsRemoved), row.pointsRemoved);
         set(Value, NumberToText(row.value) + u'%', row.value);
         set(Tolerable, QString::number(risk.TolerableRisk()) + u'%', int(risk.TolerableRisk()));

@@ -55,6 +55,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, boo
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
     // Captions hang from the top of their box, so a label lines up with the text of a box
     // placed 40 twips above it.
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
@@ -363,7 +364,7 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     for (QWidget* widget : {static_cast<QWidget*>(lblWeight_), static_cast<QWidget*>(txtWeight_),
                             static_cast<QWidget*>(updownWeight_), static_cast<QWidget*>(lblWeightPercent_)})
         widget->setVisible(!isTop);
-    frameRiskDetails_->setTitle(risk.Name());
+    frameRiskDetails_->setTitle(WithoutAccessKeys(risk.Name()));
     txtNature_->setPlainText(NotesForEditor(risk.Nature()));
     ShowRiskBars(value, tolerable);
     updownWeight_->setValue(risk.Weight());

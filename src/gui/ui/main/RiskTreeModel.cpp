@@ -1,6 +1,7 @@
 #include "RiskTreeModel.h"
 
 #include "model/Profile.h"
+#include "util/WindowRoutines.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,8 +95,10 @@ QVariant RiskTreeModel::data(const QModelIndex& index, int role) const
     const Risk* risk = RiskAt(index);
     if (!risk)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return risk == rebuilding_ ? rebuildingText_ : NodeText(*risk);
+    if (role == Qt::ToolTipRole)
+        return PlainToolTip(risk == rebuilding_ ? rebuildingText_ : NodeText(*risk));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "SubriskCharts.h"
 
 #include "util/Twips.h"
+#include "util/WindowRoutines.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -31,6 +32,13 @@ QColor SubriskColour(qsizetype position)
 }
 
 } // namespace
+
+QString ChartText(const QString& text)
+{
+    // The tag makes a legend's tooltip for a label cut short take the text as HTML too, so it
+    // shows the name as written rather than its entities.
+    return QStringLiteral("<span>") + text.toHtmlEscaped() + QStringLiteral("</span>");
+}
 
 QList<qreal> PieValues(const QList<qreal>& values)
 {
@@ -115,7 +123,7 @@ void SubriskChart::ShowLabelTip(const QString& label)
     if (label.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(QCursor::pos(), label, this);
+        QToolTip::showText(QCursor::pos(), PlainToolTip(label), this);
 }
 
 void SubriskChart::Build()
@@ -134,10 +142,12 @@ void SubriskChart::Build()
         auto* series = new QPieSeries;
         series->setName(table_.seriesName);
         series->setPieSize(0.85);
-        for (qsizetype i = 0; i < table_.labels.size(); ++i)
-            series->append(table_.labels[i], table_.values[i])->setBrush(SubriskColour(i));
-        connect(series, &QPieSeries::hovered, this,
-                [this](QPieSlice* slice, bool state) { ShowLabelTip(state ? slice->label() : QString()); });
+        for (qsizetype i = 0; i < table_.labels.size(); ++i) {
+            QPieSlice* slice = series->append(ChartText(table_.labels[i]), table_.values[i]);
+            slice->setBrush(SubriskColour(i));
+            connect(slice, &QPieSlice::hovered, this,
+                    [this, i](bool state) { ShowLabelTip(state ? table_.labels.value(i) : QString()); });
+        }
         chart->addSeries(series);
         return;
     }
@@ -147,18 +157,18 @@ void SubriskChart::Build()
     auto* series = new QBarSeries;
     series->setName(table_.seriesName);
     for (qsizetype i = 0; i < table_.labels.size(); ++i) {
-        auto* bar = new QBarSet(table_.labels[i]);
+        auto* bar = new QBarSet(ChartText(table_.labels[i]));
         bar->append(table_.values[i]);
         bar->setColor(SubriskColour(i));
         bar->setBorderColor(SubriskColour(i).darker(130));
+        connect(bar, &QBarSet::hovered, this,
+                [this, i](bool status, int) { ShowLabelTip(status ? table_.labels.value(i) : QString()); });
         series->append(bar);
     }
     series->setBarWidth(0.9);
-    connect(series, &QBarSeries::hovered, this,
-            [this](bool status, int, QBarSet* bar) { ShowLabelTip(status ? bar->label() : QString()); });
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
-    categories->append(table_.seriesName.isEmpty() ? QStringLiteral(" ") : table_.seriesName);
+    categories->append(table_.seriesName.isEmpty() ? QStringLiteral(" ") : ChartText(table_.seriesName));
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
     percent->setTickCount(6);

@@ -16,6 +16,10 @@ struct ChartTable {
     QList<qreal> values;
 };
 
+// A legend or axis label as HTML that shows the text as written: the chart takes every label
+// as rich text.
+QString ChartText(const QString& text);
+
 // A pie may not be drawn from nothing: negative shares count as none, and when nothing is left
 // every slice gets the same size, so the labels stay readable.
 QList<qreal> PieValues(const QList<qreal>& values);

@@ -10,6 +10,7 @@
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
+#include "util/WindowRoutines.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -226,8 +227,8 @@ void SubriskTabs::FillSubriskLists()
         auto* row = new QTreeWidgetItem(QStringList{subrisk.Name(), value, WholeNumber(each.contribution) + u'%',
                                                     QString::number(subrisk.Weight()), FlattenLines(subrisk.Nature())});
         row->setData(0, Qt::UserRole, subrisk.Key());
-        row->setToolTip(0, subrisk.Name()); // the designed column widths cut long texts short
-        row->setToolTip(4, row->text(4));
+        row->setToolTip(0, PlainToolTip(subrisk.Name())); // the designed column widths cut long texts short
+        row->setToolTip(4, PlainToolTip(row->text(4)));
         subriskRows.append(row);
         auto* cost = new QTreeWidgetItem(QStringList{subrisk.Name(), value, currency + MoneyText(each.budget),
                                                      currency + MoneyText(each.actual),

@@ -124,6 +124,7 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     statusBar()->setSizeGripEnabled(true);
     statusText_ = new QLabel(QStringLiteral("Welcome"), this);
     statusText_->setObjectName(QStringLiteral("sbMainText"));
+    statusText_->setTextFormat(Qt::PlainText); // status messages quote names and paths
     statusDate_ = new QLabel(FormatDate(app_.clock.Today()), this);
     statusDate_->setObjectName(QStringLiteral("sbMainDate"));
     statusBar()->addWidget(statusText_, 1);
