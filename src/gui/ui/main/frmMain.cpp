@@ -361,6 +361,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    help_->ProgramClosing();
     QMainWindow::closeEvent(event);
 }
 
