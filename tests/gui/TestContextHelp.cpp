@@ -344,6 +344,9 @@ void TestContextHelp::leavingTrainingModeGivesTheFocusBack()
     QTest::keyClick(box, Qt::Key_F1);
     QVERIFY(Training());
     QTRY_COMPARE(QApplication::focusWidget(), box);
+    // A window manager places the window again once its frame is known: a new size.
+    window.resize(window.width() - 40, window.height() - 30);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
     if (byButton)
         QTest::mouseClick(Training()->findChild<QPushButton*>(QStringLiteral("cmdExitTrainingMode")), Qt::LeftButton);
     else
