@@ -167,8 +167,10 @@ private:
 
 FixedClock MakeClock(const Options& options)
 {
-    QDate today = QDate::currentDate();
-    QTime now = QTime::currentTime();
+    // One reading of the system clock: a date and a time read apart can straddle midnight.
+    const QDateTime reading = QDateTime::currentDateTime();
+    QDate today = reading.date();
+    QTime now = reading.time();
     if (const auto text = options.Value(QStringLiteral("--today"))) {
         QDate date;
         if (!ParseDate(*text, date))
@@ -417,7 +419,7 @@ int Report(const Options& options, const QString& appPath, Profile& profile)
         report.Flags = flags;
         report.CurrencySymbol = settings.CurrencySymbol;
         report.DecimalPoint = QLocale().decimalPoint();
-        report.GeneratedAt = QDateTime(clock.Today(), clock.Now());
+        report.GeneratedAt = clock.DateAndTime();
         error = WriteHtmlReport(path, risk, report);
     }
     if (!error.isEmpty())

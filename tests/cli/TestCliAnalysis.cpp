@@ -178,13 +178,18 @@ void TestCliAnalysis::checkTextAndJson()
 
 void TestCliAnalysis::exitStatuses_data()
 {
-    QTest::addColumn<QStringList>("arguments"); // "@" stands for the healthy profile
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the healthy profile, "!" for one with a warning
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("errStart");
     QTest::newRow("check, nothing found") << Args({"check", "@"}) << 0 << QStringLiteral("No findings\n") << QString();
     QTest::newRow("check, nothing found, json") << Args({"check", "@", "--json"}) << 0 << QStringLiteral("[\n]\n")
                                                 << QString();
+    QTest::newRow("check, warnings only")
+        << Args({"check", "!"}) << 3
+        << QStringLiteral("warning  eliminated-branch  Warned \\ A: The risk is marked eliminated, which changes nothing "
+                          "in its value because it has subrisks.\n0 problems, 1 warning\n")
+        << QString();
     QTest::newRow("check, unreadable") << Args({"check", "/no/such/profile.qrv"}) << 1 << QString()
                                        << QStringLiteral("quorvane-cli: Error 53: Could not open file '");
     QTest::newRow("rank, unreadable") << Args({"rank", "/no/such/profile.qrv"}) << 1 << QString()
@@ -209,7 +214,10 @@ void TestCliAnalysis::exitStatuses()
     QFETCH(QString, errStart);
     const QString healthy =
         WriteSketch(QStringLiteral("Healthy.qrv"), QStringLiteral("staff: Ann\nTop 1 1 m1=Ann\n A 1 1 m1=Ann"));
+    const QString warned = WriteSketch(QStringLiteral("Warned.qrv"),
+                                       QStringLiteral("staff: Ann\nTop 1 1 m1=Ann\n A 1 0 m1=Ann\n  A1 1 1 m1=Ann"));
     arguments.replaceInStrings(QStringLiteral("@"), healthy);
+    arguments.replaceInStrings(QStringLiteral("!"), warned);
     const Run run = Cli(arguments);
     QCOMPARE(run.status, status);
     QCOMPARE(run.out, out);

@@ -14,21 +14,27 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
 
-// True once the process holds a file open for writing in `folder` (its unnamed temporary file,
-// or a named one where the file system has no unnamed files).
-bool WritingInto(qint64 pid, const QString& folder)
+// The size of the file the process holds open for writing in `folder` (its unnamed temporary
+// file, or a named one where the file system has no unnamed files); -1 while it holds none.
+qint64 WrittenSize(qint64 pid, const QString& folder)
 {
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
-        const QString target = QFile::symLinkTarget(fds.filePath(fd));
-        if (target.startsWith(folder + u'/') && !target.endsWith(QStringLiteral("/big.qrv")))
-            return true;
+        const QString link = fds.filePath(fd);
+        const QString target = QFile::symLinkTarget(link);
+        if (!target.startsWith(folder + u'/') || target.endsWith(QStringLiteral("/big.qrv")))
+            continue;
+        // The link leads to the open file itself, also when it has no name.
+        struct stat info {};
+        if (::stat(QFile::encodeName(link).constData(), &info) == 0)
+            return qint64(info.st_size);
     }
-    return false;
+    return -1;
 }
 
 } // namespace
@@ -65,26 +71,27 @@ void TestKillMidSave::killedSaveKeepsTheOldFile()
     const QByteArray oldBytes("Risk=Old\r\n{\r\n\tNature=The profile that must survive\r\n}\r\n");
     QVERIFY(WriteBytes(old, oldBytes));
 
+    // Kills are paced by what the tool has written, not by time, so a slow or a fast machine
+    // kills at the same points of the write: as soon as the temporary file exists, then when it
+    // holds a part of the whole profile.
     int killedWhileWriting = 0;
-    for (int delayMs : {0, 1, 5, 20, 60, 150}) {
+    for (int percent : {0, 10, 30, 50, 70, 90}) {
+        const qint64 written = completeBytes.size() * percent / 100;
         QProcess process;
         process.start(QStringLiteral(QRV_CLI_PATH), save);
         QVERIFY(process.waitForStarted());
         const qint64 pid = process.processId();
         QElapsedTimer waited;
         waited.start();
-        // The load comes first; kill only once the write has begun.
-        while (!WritingInto(pid, folder.path()) && process.state() == QProcess::Running && waited.elapsed() < 120000)
-            QThread::usleep(200);
-        if (process.state() == QProcess::Running) {
-            QThread::msleep(delayMs);
-            if (process.state() == QProcess::Running)
-                ::kill(pid_t(pid), SIGKILL);
-        }
+        // The load comes first; kill only once the write has come that far.
+        while (WrittenSize(pid, folder.path()) < written && !process.waitForFinished(0) && waited.elapsed() < 120000)
+            QThread::usleep(100);
+        if (process.state() == QProcess::Running)
+            ::kill(pid_t(pid), SIGKILL);
         process.waitForFinished(120000);
         // Whenever the kill came, the file is one of the two whole profiles, never a mixture.
         const QByteArray now = ReadBytes(old);
-        QVERIFY2(now == oldBytes || now == completeBytes, qPrintable(QStringLiteral("after %1 ms").arg(delayMs)));
+        QVERIFY2(now == oldBytes || now == completeBytes, qPrintable(QStringLiteral("at %1%").arg(percent)));
         if (now == oldBytes && process.exitStatus() == QProcess::CrashExit)
             ++killedWhileWriting;
         QVERIFY(WriteBytes(old, oldBytes));

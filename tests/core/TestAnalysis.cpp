@@ -108,6 +108,10 @@ void TestAnalysis::ranking_data()
     // without B: -100 is limited to 0, 100 points. Z weighs nothing.
     QTest::newRow("negative and zero weights") << QStringLiteral("Top\n A -1 1\n Z 0 1\n B 2 1") << false << QString()
                                                << Texts("B 100", "A 0", "Z 0");
+    // Top = 100; without either risk 50, so 50 points each. A has spent more than its budget:
+    // nothing is left, so no figure per 1,000 left; B has 50 left.
+    QTest::newRow("overspent") << QStringLiteral("Top\n A 1 1 budget=100 actual=150\n B 1 1 budget=100 actual=50")
+                               << false << QString() << Texts("A 50", "B 50/1000");
     // The top risk itself is ranked only as a lone leaf.
     QTest::newRow("lone top risk") << QStringLiteral("Top") << true << QString() << Texts("Top 100");
     QTest::newRow("eliminated top risk") << QStringLiteral("Top 1 0") << true << QString() << Texts();
@@ -189,6 +193,11 @@ void TestAnalysis::health_data()
                        "whatever they hold.",
                        "problem zero-weights Top \\ B: The weights of its subrisks sum to 0, so the risk counts 0 "
                        "whatever they hold.");
+    // Weights -2 and 1 sum to -1: A = (100 x -2 + 0 x 1) / -1 = 200, kept at 100.
+    QTest::newRow("weights below 0")
+        << staff + QStringLiteral("Top\n A 1 1\n  A1 -2 1\n  A2 1 0")
+        << Texts("problem zero-weights Top \\ A: The weights of its subrisks sum to -1, so its value is their "
+                       "weighted sum divided by -1, kept between 0 and 100%.");
     // A leaf marked eliminated is fine.
     QTest::newRow("eliminated-branch")
         << staff + QStringLiteral("Top\n A 1 0\n  A1 1 1\n B 1 0")

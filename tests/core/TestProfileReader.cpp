@@ -437,7 +437,7 @@ void TestProfileReader::brokenFiles()
 
 void TestProfileReader::missingFile_data()
 {
-    QTest::addColumn<QString>("name"); // in the test's folder: "pipe" and "device" are there
+    QTest::addColumn<QString>("name"); // in the test's folder: "pipe", "device" and "huge.qrv" are there
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << QStringLiteral("nowhere/Missing.qrv")
                                   << QStringLiteral("Error 53: Could not open file '%1'.\rFile not found");
@@ -446,6 +446,10 @@ void TestProfileReader::missingFile_data()
         QStringLiteral("Error 75: Could not open file '%1'.\rPath/File access error: the path is not a regular file");
     QTest::newRow("a pipe") << QStringLiteral("pipe") << special;
     QTest::newRow("a device") << QStringLiteral("device") << special;
+    // One byte above 1 GiB (a sparse file: it takes no room on the disk).
+    QTest::newRow("too large") << QStringLiteral("huge.qrv")
+                               << QStringLiteral("Error 7: Could not open file '%1'.\rThe file is too large to be a "
+                                                 "risk profile");
 }
 
 void TestProfileReader::missingFile()
@@ -457,6 +461,10 @@ void TestProfileReader::missingFile()
     if (!MakeFullDevice(folder.filePath(QStringLiteral("device"))) && name == u"device")
         QSKIP("this user may not make device nodes");
     const QString path = folder.filePath(name);
+    if (name == u"huge.qrv") {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(MaximumProfileFileSize + 1));
+    }
     Profile profile;
     const QString key = profile.RootRisk().Key();
     QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment()), message.arg(path));

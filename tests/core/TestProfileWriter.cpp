@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include "FaultyTargets.h"
 #include "FileSizeLimit.h"
+#include "MidnightClock.h"
 #include "TestFiles.h"
 
 #include <QtTest>
@@ -88,12 +89,14 @@ private slots:
     void numbers_data();
     void numbers();
     void logsTheExport();
+    void headerTimeAndDateAreOneReading();
     void encoding_data();
     void encoding();
     void largeFileEncodedAsTheWholeText_data();
     void largeFileEncodedAsTheWholeText();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void failedReplacementAfterAGoodWriteIsAnError();
     void writeAllReportsShortWrites_data();
     void writeAllReportsShortWrites();
     void movedSubriskComesEarlier();
@@ -363,6 +366,17 @@ void TestProfileWriter::numbers()
     QVERIFY(again.contains(QStringLiteral("\t\tActualValue=") + text));
 }
 
+void TestProfileWriter::headerTimeAndDateAreOneReading()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Midnight.qrv"));
+    Profile profile;
+    const MidnightClock clock;
+    QCOMPARE(WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(true), clock, nullptr),
+             QString());
+    QCOMPARE(Lines(QString::fromUtf8(ReadBytes(path))).at(5), QStringLiteral("#  Last updated at 23:59:59 on 1999/12/31"));
+}
+
 void TestProfileWriter::logsTheExport()
 {
     QTemporaryDir dir;
@@ -564,6 +578,28 @@ void TestProfileWriter::failedSaveKeepsOldFile()
     }
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+}
+
+void TestProfileWriter::failedReplacementAfterAGoodWriteIsAnError()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Target.qrv"));
+    QVERIFY(WriteBytes(path, "old"));
+    const QString message = WriteFileAtomically(path, [&](const ByteSink& sink) {
+        sink("new");
+        // Meanwhile another program puts a folder that holds a file in the target's place:
+        // nothing can rename the written file over it.
+        QFile::remove(path);
+        QDir().mkpath(path + QStringLiteral("/inside"));
+        return Produced::Complete;
+    });
+    const QRegularExpression form(QStringLiteral("^Error 57: Could not write to file '") +
+                                  QRegularExpression::escape(path) + QStringLiteral("'\\.\\r[^\\r\\n]+$"));
+    QVERIFY2(form.match(message).hasMatch(), qPrintable(message));
+    QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    // The written temporary file is gone too.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Target.qrv")});
 }
 
 void TestProfileWriter::writeAllReportsShortWrites_data()

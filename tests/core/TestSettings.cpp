@@ -122,6 +122,9 @@ void TestSettings::loadRules_data()
     QTest::newRow("currency zero") << "CurrencyIndex" << "0" << "Currency" << "1 £";
     QTest::newRow("browser") << "WebBrowser" << "/opt/browser" << "WebBrowser" << "/opt/browser";
     QTest::newRow("view subrisks off") << "ViewSubrisks" << "False" << "ViewSubrisks" << "false";
+    QTest::newRow("employee deletion unconfirmed")
+        << "ConfirmOnDeleteEmployee" << "False" << "ConfirmOnDeleteEmployee" << "false";
+    QTest::newRow("no overview") << "ShowOverview" << "False" << "ShowOverview" << "false";
 }
 
 void TestSettings::loadRules()
@@ -148,6 +151,10 @@ void TestSettings::loadRules()
         actual = settings.WebBrowserPath;
     else if (field == u"ViewSubrisks")
         actual = text(settings.ViewSubrisks);
+    else if (field == u"ConfirmOnDeleteEmployee")
+        actual = text(settings.ConfirmOnDeleteEmployee);
+    else if (field == u"ShowOverview")
+        actual = text(settings.ShowOverview);
     QCOMPARE(actual, expected);
 }
 

@@ -167,30 +167,33 @@ void TestAnalysisWindows::toolsMenuOpensBothWindows()
     QCOMPARE(fixture.Action("mnuToolsProfileHealth")->text(), QStringLiteral("Profile &Health..."));
 
     // Each window is modal and selects a double-clicked row's risk in the tree while it stays open.
-    bool acted = false;
+    // What the window shows is noted and the window closed before anything is compared: a failed
+    // comparison must not leave a modal window waiting for nobody.
+    Risk* selectedWhileOpen = nullptr;
     WhenModal<frmWhereToAct>([&](frmWhereToAct* window) {
-        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvActions"));
-        DoubleClickRow(list, 0);
-        QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
-        acted = true;
+        DoubleClickRow(window->findChild<QTreeWidget*>(QStringLiteral("lvActions")), 0);
+        selectedWhileOpen = fixture.app->SelectedRisk;
         window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     });
     fixture.Action("mnuToolsWhereToAct")->trigger();
-    QVERIFY(acted);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(selectedWhileOpen, fixture.Find(QStringLiteral("A")));
     QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("A")));
 
-    acted = false;
+    selectedWhileOpen = nullptr;
+    QStringList kinds;
     WhenModal<frmProfileHealth>([&](frmProfileHealth* window) {
         auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvFindings"));
-        // B1 is overdue and its manager is not in the staff file.
-        QCOMPARE(Column(list, 1), Texts("overdue", "unknown-manager"));
+        kinds = Column(list, 1);
         DoubleClickRow(list, 1);
-        QCOMPARE(fixture.app->SelectedRisk, fixture.Find(QStringLiteral("B1")));
-        acted = true;
+        selectedWhileOpen = fixture.app->SelectedRisk;
         QTest::keyClick(window, Qt::Key_Escape);
     });
     fixture.Action("mnuToolsProfileHealth")->trigger();
-    QVERIFY(acted);
+    QVERIFY(!QApplication::activeModalWidget());
+    // B1 is overdue and its manager is not in the staff file.
+    QCOMPARE(kinds, Texts("overdue", "unknown-manager"));
+    QCOMPARE(selectedWhileOpen, fixture.Find(QStringLiteral("B1")));
     QCOMPARE(fixture.window->Model().RiskAt(fixture.window->Tree()->currentIndex()), fixture.Find(QStringLiteral("B1")));
 }
 

@@ -69,6 +69,9 @@ private slots:
 
     void f1TwiceRestoresTheStartStateAndStoresEachState_data();
     void f1TwiceRestoresTheStartStateAndStoresEachState();
+    void leavingTheProgramKeepsTheStoredMode();
+    void leavingTrainingModeGivesTheFocusBack_data();
+    void leavingTrainingModeGivesTheFocusBack();
     void mouseOverTheTreeWithTrainingOffChangesOnlyTheStatusBar();
     void beforeTheFirstProfileOnlyTheTrainingWindowChanges();
     void controlsShowTheirTopics_data();
@@ -300,6 +303,57 @@ void TestContextHelp::f1TwiceRestoresTheStartStateAndStoresEachState()
     QVERIFY(ReadSettingsFile().contains(QStringLiteral("TrainingMode=False")));
     QVERIFY(window.isMaximized());
     QVERIFY(fixture_->prompts.Messages.isEmpty());
+}
+
+void TestContextHelp::leavingTheProgramKeepsTheStoredMode()
+{
+    frmMain& window = Window();
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(Training());
+    QVERIFY(ReadSettingsFile().contains(QStringLiteral("TrainingMode=True")));
+
+    // The close-down as the running program has it: the main window closes, and as the program
+    // quits, Qt closes every window still open.
+    QVERIFY(window.close());
+    QApplication::closeAllWindows();
+    QVERIFY(App().settings.TrainingMode);
+    QVERIFY(ReadSettingsFile().contains(QStringLiteral("TrainingMode=True")));
+}
+
+void TestContextHelp::leavingTrainingModeGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("byButton"); // else F1
+    QTest::newRow("definition, F1") << QStringLiteral("txtNature") << false;
+    QTest::newRow("weight, F1") << QStringLiteral("txtWeight") << false;
+    QTest::newRow("definition, the training window's button") << QStringLiteral("txtNature") << true;
+}
+
+void TestContextHelp::leavingTrainingModeGivesTheFocusBack()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, byButton);
+    frmMain& window = Window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    fixture_->Click(QStringLiteral("A1")); // a leaf: its weight can be typed
+    auto* box = fixture_->Child<QWidget>(control);
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+
+    QTest::keyClick(box, Qt::Key_F1);
+    QVERIFY(Training());
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    // A window manager places the window again once its frame is known: a new size.
+    window.resize(window.width() - 40, window.height() - 30);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    if (byButton)
+        QTest::mouseClick(Training()->findChild<QPushButton*>(QStringLiteral("cmdExitTrainingMode")), Qt::LeftButton);
+    else
+        QTest::keyClick(box, Qt::Key_F1);
+    QVERIFY(!Training());
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 
 void TestContextHelp::mouseOverTheTreeWithTrainingOffChangesOnlyTheStatusBar()

@@ -1,5 +1,7 @@
 #include "FontGuard.h"
 #include "ui/main/ProfileCommands.h"
+#include "app/AppPaths.h"
+#include "app/RecentFiles.h"
 #include "help/HelpTopics.h"
 #include "MainWindowFixture.h"
 #include "profile/ProfileLoader.h"
@@ -48,6 +50,8 @@ private slots:
     void failingLogOrSettingsNeverStopASave();
     void fileChangedByAnotherProgramIsNotOverwrittenSilently();
     void fileOnlyTouchedByAnotherProgramIsSavedAsBefore();
+    void sampleReferencesFindTheSamples_data();
+    void sampleReferencesFindTheSamples();
 
     void closeButtonDependsOnStartup_data();
     void closeButtonDependsOnStartup();
@@ -606,6 +610,46 @@ void TestProfileCommands::autosaveTimerRunsOnlyOnceStarted()
     QVERIFY(!timer->isActive());
     fixture_->window->StartAutosave();
     QVERIFY(timer->isActive());
+}
+
+void TestProfileCommands::sampleReferencesFindTheSamples_data()
+{
+    QTest::addColumn<bool>("installed"); // else a build tree: the samples beside the program
+    QTest::newRow("installed program") << true;
+    QTest::newRow("build tree") << false;
+}
+
+void TestProfileCommands::sampleReferencesFindTheSamples()
+{
+    QFETCH(bool, installed);
+    const QString root = fixture_->folder.filePath(QStringLiteral("layout"));
+    const QString bin = root + QStringLiteral("/bin");
+    const QString samples = installed ? root + QStringLiteral("/share/quorvane/Risk Profiles") : bin + QStringLiteral("/Risk Profiles");
+    QVERIFY(QDir().mkpath(samples));
+    for (const QString& name : SampleProfileNames)
+        QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/") + name + QStringLiteral(".qrv"),
+                            samples + u'/' + name + QStringLiteral(".qrv")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+    // An installed program's folder cannot be written to (root may write anywhere: say so).
+    App().paths = ResolveAppPaths(bin, [installed](const QString&) { return !installed; });
+    qunsetenv("XDG_DATA_HOME");
+    SeedSampleProfiles(App().paths);
+
+    QVERIFY(Commands().OpenOrCreateProfile(App().paths.ProfilesFolder() + QStringLiteral("/Corporate.qrv")));
+    QStringList references;
+    ForEachPreOrder(Root(), [&](const Risk& risk, int) {
+        for (const Reference& reference : risk.References()) {
+            // The samples refer to one another below the program's folder (the others are old
+            // Windows paths).
+            if (!reference.IsURL && reference.Name.endsWith(QStringLiteral(".qrv")))
+                references.append(reference.Name);
+        }
+    });
+    QVERIFY(!references.isEmpty());
+    for (const QString& reference : references)
+        QVERIFY2(QFileInfo(reference).isFile(), qPrintable(reference));
+    QVERIFY(references.first().startsWith(installed ? root + QStringLiteral("/data/quorvane/Risk Profiles/")
+                                                    : bin + QStringLiteral("/Risk Profiles/")));
 }
 
 void TestProfileCommands::closeButtonDependsOnStartup_data()

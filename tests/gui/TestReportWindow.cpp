@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "FileSizeLimit.h"
+#include "MidnightClock.h"
 #include "TestFiles.h"
 #include "report/HtmlReport.h"
 #include "report/ReportFiles.h"
@@ -293,6 +294,23 @@ private slots:
         Generate();
         QCOMPARE(fixture_->prompts.LastInputDefault, QStringLiteral("Risk 'Entity Risks'"));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // The time and the date of "Generated at" come from one reading of the clock.
+    void generatedAtIsOneReadingOfTheClock()
+    {
+        ScriptedPrompts prompts;
+        const MidnightClock clock;
+        AppContext app(prompts, clock);
+        app.SelectedRisk = &app.profile.RootRisk();
+        frmReport report(app, nullptr);
+        report.Initialise();
+        const QString path = FolderPath(QStringLiteral("midnight.html"));
+        report.findChild<QLineEdit*>(QStringLiteral("txtFilename"))->setText(path);
+        prompts.InputAnswers.push_back(QStringLiteral("Midnight"));
+        prompts.YesNoAnswers.push_back(false); // not viewed
+        QTest::mouseClick(report.findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+        QVERIFY(DecodeText(ReadBytes(path)).contains(QStringLiteral("Generated at 23:59:59 on 31/12/1999\r\n")));
     }
 
     // The default file goes into the Reports folder, made on first use; the second report of

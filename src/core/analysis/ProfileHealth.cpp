@@ -153,9 +153,15 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
                         .arg(manager == 1 ? QStringLiteral("primary") : QStringLiteral("secondary"), Quoted(name)));
             }
         }
-        if (risk.HasSubrisks() && row.weights <= 0) {
+        if (risk.HasSubrisks() && row.weights == 0) {
             add(FindingKind::ZeroWeights,
-                QStringLiteral("The weights of its subrisks sum to %1, so the risk counts 0 whatever they hold.")
+                QStringLiteral("The weights of its subrisks sum to 0, so the risk counts 0 whatever they hold."));
+        } else if (risk.HasSubrisks() && row.weights < 0) {
+            // The weighted average then turns round: a subrisk of positive weight raises the
+            // value as it is reduced.
+            add(FindingKind::ZeroWeights,
+                QStringLiteral("The weights of its subrisks sum to %1, so its value is their weighted sum divided "
+                               "by %1, kept between 0 and 100%.")
                     .arg(NumberToText(row.weights)));
         }
         if (risk.HasSubrisks() && !risk.Is100PerCentRisk()) {

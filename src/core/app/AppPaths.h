@@ -16,6 +16,9 @@ struct AppPaths {
     // installed program's bin folder, else AppPath/Risk Profiles (the build tree).
     QString SamplesFolder;
 
+    // What a "[QRV_STARUP_DIRECTORY]" file reference stands for: the folder of the program's
+    // data, into which the samples were seeded; beside the executable in a build tree.
+    QString StartupDirectory() const { return DataPath; }
     QString LogFilePath() const { return DataPath + QStringLiteral("/quorvane.log"); }
     QString ProfilesFolder() const { return DataPath + QStringLiteral("/Risk Profiles"); }
     QString ReportsFolder() const { return DataPath + QStringLiteral("/Reports"); }

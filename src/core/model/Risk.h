@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reference.h"
+#include "RiskHeap.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,25 +19,6 @@ namespace qrv {
 class ActivityLog;
 class KeyCounter;
 class Risk;
-
-// Storage of the lists of subrisks. A walk over a tree reads every branch's list; from the
-// general heap each list would sit among the texts read with it, one memory page per list in a
-// large tree. These lists come from a heap of their own, side by side.
-void* AllocateSubriskList(std::size_t bytes);
-void FreeSubriskList(void* list, std::size_t bytes) noexcept;
-
-template <class T>
-struct SubriskListAllocator {
-    using value_type = T;
-    SubriskListAllocator() = default;
-    template <class U>
-    SubriskListAllocator(const SubriskListAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(std::size_t count) { return static_cast<T*>(AllocateSubriskList(count * sizeof(T))); }
-    void deallocate(T* list, std::size_t count) noexcept { FreeSubriskList(list, count * sizeof(T)); }
-    friend bool operator==(const SubriskListAllocator&, const SubriskListAllocator&) { return true; }
-};
 
 using SubriskList = std::vector<std::unique_ptr<Risk>, SubriskListAllocator<std::unique_ptr<Risk>>>;
 
@@ -129,7 +111,7 @@ public:
     }
     ~Risk();
     Risk(const Risk&) = delete;
-    // Risks have a heap of their own (see Risk.cpp): risks created one after another lie side by side.
+    // Risks have a heap of their own (see RiskHeap.cpp): risks created one after another lie side by side.
     static void* operator new(std::size_t size);
     static void operator delete(void* risk, std::size_t size) noexcept;
     Risk& operator=(const Risk&) = delete;

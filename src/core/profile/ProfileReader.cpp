@@ -383,27 +383,6 @@ bool FirstNonBlankIs(QByteArrayView line, char character)
     return i < line.size() && line[i] == character;
 }
 
-bool IsIgnorableLine(QByteArrayView line)
-{
-    if (!line.isEmpty() && line[0] == '#')
-        return true;
-    return SkipBlanks(line) == line.size();
-}
-
-QString AppendTextLine(const QString& text, const QString& piece)
-{
-    const QString added = piece == u"@@@@" ? QString() : piece;
-    if (text.isEmpty())
-        return added;
-    return text + NewLine + added;
-}
-
-bool ApplyRiskProperty(QByteArrayView line, Risk& risk, const ReaderContext& context, qint64 lineNumber,
-                       QString* error)
-{
-    return ApplySplitRiskProperty(SplitPropertyLine(line), risk, context, lineNumber, error);
-}
-
 bool ApplySplitRiskProperty(const PropertyLine& property, Risk& risk, const ReaderContext& context,
                             qint64 lineNumber, QString* error)
 {
@@ -495,16 +474,6 @@ Reference MakeReference(bool isURL, const QString& text, const QString& appPath)
         reference.Name = appPath + rest;
     }
     return reference;
-}
-
-void ForEachFileLine(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& line)
-{
-    LineSplitter splitter(bytes);
-    QByteArrayView current;
-    while (splitter.Next(current)) {
-        if (!line(current))
-            return;
-    }
 }
 
 qint64 CountFileLines(QByteArrayView bytes)

@@ -68,25 +68,12 @@ PropertyLine SplitPropertyLine(QByteArrayView line);
 // The value when the line's key equals `key` in any capitals, else an empty view.
 QByteArrayView MatchPropertyValue(QByteArrayView line, QByteArrayView key);
 bool FirstNonBlankIs(QByteArrayView line, char character);
-bool IsIgnorableLine(QByteArrayView line);
-// Appends one line of a multi-line text; the piece "@@@@" stands for an empty line.
-QString AppendTextLine(const QString& text, const QString& piece);
-
-// Applies one property line to a risk. True when the key is one of the risk's keys and the
-// value is not empty. A number that does not fit (a 16-bit whole number for a weight or a
-// tolerable risk) sets `error`, naming the line.
-bool ApplyRiskProperty(QByteArrayView line, Risk& risk, const ReaderContext& context, qint64 lineNumber,
-                       QString* error);
 void ApplyEmployeeProperty(QByteArrayView line, Employee& employee, TextEncoding encoding);
 
 // A reference as stored in a file: a file reference starting with "[QRV_STARUP_DIRECTORY]" is
 // placed in the program's folder.
 Reference MakeReference(bool isURL, const QString& text, const QString& appPath);
 
-// Calls `line` for each line of a file. A file that uses CR LF anywhere is split at CR LF only,
-// so a lone CR or LF inside a text survives; other files are split at LF or CR. Stops early
-// when `line` returns false.
-void ForEachFileLine(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& line);
 qint64 CountFileLines(QByteArrayView bytes);
 
 } // namespace qrv

@@ -434,7 +434,7 @@ QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullS
 QString WriteProfileFile(const QString& path, const Profile& profile, const Risk& risk, bool fullSave,
                          const PropertyFlags& flags, const Clock& clock, ActivityLog* log)
 {
-    const QDateTime updatedAt(clock.Today(), clock.Now());
+    const QDateTime updatedAt = clock.DateAndTime();
     QString error;
     try {
         bool utf8 = false;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 
@@ -23,6 +24,14 @@ void SetOuterSize(QWidget* window, int width, int height)
 {
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
     window->resize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
+}
+
+QMargins FrameMargins(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 void ShowInHelpBox(QWidget* box, const QString& text)
@@ -83,6 +92,8 @@ void ContextHelp::SetTrainingMode(bool on)
     if (switching_)
         return;
     switching_ = true;
+    // The control that had the focus gets it back once the windows are arranged.
+    const QPointer<QWidget> focused = window_.focusWidget();
 
     if (QAction* entry = window_.Action("mnuHelpTrainingMode")) {
         entry->setChecked(on);
@@ -98,31 +109,18 @@ void ContextHelp::SetTrainingMode(bool on)
             training_->ExitRequested = [this] { SetTrainingMode(false); };
             AttachMouseHelp(training_, TrainingWindowHelpControls(),
                             [this](const QString& topic) { ShowHelpTopic(topic); });
+            training_->installEventFilter(this);
+            window_.installEventFilter(this);
         }
-        const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        // The training window takes the left 1/3.5 of the screen, the main window the rest.
-        const int trainingWidth = int(std::lround(area.width() / 3.5));
-        const auto placeTrainingWindow = [&] {
-            SetOuterSize(training_, trainingWidth, area.height());
-            PositionForm(training_, 1);
-        };
-        placeTrainingWindow();
-
-        window_.AllowResizing = false;
-        window_.setWindowState(window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized |
-                                                         Qt::WindowFullScreen));
-        SetOuterSize(&window_, area.width() - trainingWidth, area.height());
-        PositionForm(&window_, 2);
-        window_.AllowResizing = true;
-        window_.FireResize();
-
+        ArrangeWindows();
         training_->show();
-        // Its frame is known once it is shown.
-        if (training_->frameGeometry().size() != QSize(trainingWidth, area.height()))
-            placeTrainingWindow();
+        // Some window systems tell the frame as soon as the window is shown, others later (see
+        // eventFilter).
+        if (FrameMargins(training_) != trainingFrame_ || FrameMargins(&window_) != mainFrame_)
+            ArrangeWindows();
         window_.activateWindow();
     } else {
+        window_.removeEventFilter(this);
         if (training_) {
             training_->close();
             training_->deleteLater();
@@ -131,9 +129,79 @@ void ContextHelp::SetTrainingMode(bool on)
         window_.AllowResizing = true;
         if (!window_.isMaximized())
             window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        window_.activateWindow();
     }
+    if (focused && focused->window() == &window_)
+        focused->setFocus(Qt::ActiveWindowFocusReason);
 
     switching_ = false;
+}
+
+void ContextHelp::ArrangeWindows()
+{
+    if (!training_)
+        return;
+    arranging_ = true;
+    const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The training window takes the left 1/3.5 of the screen, the main window the rest; the
+    // full height is the outer height, title bar included.
+    const int trainingWidth = int(std::lround(area.width() / 3.5));
+    SetOuterSize(training_, trainingWidth, area.height());
+    PositionForm(training_, 1);
+
+    window_.AllowResizing = false;
+    window_.setWindowState(window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized |
+                                                     Qt::WindowFullScreen));
+    SetOuterSize(&window_, area.width() - trainingWidth, area.height());
+    PositionForm(&window_, 2);
+    window_.AllowResizing = true;
+    window_.FireResize();
+
+    trainingFrame_ = FrameMargins(training_);
+    mainFrame_ = FrameMargins(&window_);
+    arranging_ = false;
+}
+
+bool ContextHelp::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Move && type != QEvent::Show && type != QEvent::Resize) || arranging_ ||
+        !app_.settings.TrainingMode || !training_)
+        return false;
+    const QMargins* placedWith = watched == training_.data() ? &trainingFrame_
+                                 : watched == &window_       ? &mainFrame_
+                                                             : nullptr;
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!placedWith || !window ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return false;
+    // Moves and resizes by the user keep the frame: they are left alone.
+    const QMargins frame = FrameMargins(window);
+    if (frame.isNull() || frame == *placedWith)
+        return false;
+    // The frame has become known: place both windows again by their outer sizes, once the
+    // window system has finished this event.
+    if (!arrangePending_) {
+        arrangePending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            arrangePending_ = false;
+            if (app_.settings.TrainingMode)
+                ArrangeWindows();
+        });
+    }
+    return false;
+}
+
+void ContextHelp::ProgramClosing()
+{
+    if (!training_)
+        return;
+    window_.removeEventFilter(this);
+    training_->ExitRequested = nullptr;
+    training_->close();
+    training_->deleteLater();
+    training_ = nullptr;
 }
 
 frmTraining* ContextHelp::TrainingWindow() const

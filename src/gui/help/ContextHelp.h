@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,12 +32,29 @@ public:
     frmTraining* TrainingWindow() const;
     // Minimises or restores the training window with the main window.
     void FollowMainWindowState();
+    // The program ends: the training window goes without leaving training mode, so the next
+    // run starts in the mode that was current.
+    void ProgramClosing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Places the training window along the left edge at full screen height and the main window
+    // beside it, by their outer sizes as far as their frames are known.
+    void ArrangeWindows();
+
     frmMain& window_;
     AppContext& app_;
     QPointer<frmTraining> training_;
     bool switching_ = false; // closing the training window asks to leave training mode again
+    bool arranging_ = false;
+    bool arrangePending_ = false;
+    // The frames the windows were placed with. A window manager tells a window's frame only
+    // once it is mapped (and changes it with the window's state): the placement is then made
+    // again.
+    QMargins mainFrame_;
+    QMargins trainingFrame_;
 };
 
 // The help boxes of the dialogs, which show the topic whether or not training mode is on.

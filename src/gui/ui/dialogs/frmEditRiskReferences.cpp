@@ -214,7 +214,7 @@ void frmEditRisk::AddReference(bool isURL)
         app_.prompts.ShowMessage(QStringLiteral("A reference with this name already exists"));
         return;
     }
-    newReferences_.append(MakeReference(isURL, result, app_.paths.AppPath));
+    newReferences_.append(MakeReference(isURL, result, app_.paths.StartupDirectory()));
     AddAndSelect(ListOf(isURL), result);
     isURL ? FireURLClick() : FireFileClick();
 }

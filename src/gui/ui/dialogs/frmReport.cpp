@@ -423,7 +423,7 @@ void frmReport::GenerateReport()
         options.Flags = app_.settings.Flags;
         options.CurrencySymbol = app_.settings.CurrencySymbol;
         options.DecimalPoint = QLocale().decimalPoint();
-        options.GeneratedAt = QDateTime(app_.clock.Today(), app_.clock.Now());
+        options.GeneratedAt = app_.clock.DateAndTime();
         error = WriteHtmlReport(path, *reportRisk, options);
     }
     if (!error.isEmpty()) {

@@ -117,7 +117,7 @@ bool ProgressDisplay::LoadProfileIntoWindow(const QString& path, Risk* importTar
         }
     }
     LoadEnvironment env;
-    env.AppPath = app_.paths.AppPath;
+    env.AppPath = app_.paths.StartupDirectory();
     env.Log = &app_.log;
     env.Progress = [this](int bar, qint64 position, qint64 total) {
         if (bar == 0) {

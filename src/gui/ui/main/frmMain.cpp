@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QEvent>
@@ -362,6 +363,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    help_->ProgramClosing();
     QMainWindow::closeEvent(event);
 }
 
@@ -408,6 +410,9 @@ void frmMain::FireResize()
     QWidget* frameRiskDetails = panel_->Frame();
     QWidget* cmdEdit = panel_->EditButton();
     QTabWidget* tabRiskDetails = panel_->TabWidget();
+    // Hiding the panels takes the focus from the control that has it: it gets it back below, or
+    // the keyboard would act elsewhere after every change of the window's size.
+    const QPointer<QWidget> focused = focusWidget();
     for (QWidget* widget : {static_cast<QWidget*>(tabRiskDetails), static_cast<QWidget*>(tabSubrisks),
                             static_cast<QWidget*>(frameRisks_), frameRiskDetails, cmdEdit})
         widget->hide();
@@ -443,6 +448,8 @@ void frmMain::FireResize()
     frameRisks_->show();
     frameRiskDetails->show();
     cmdEdit->show();
+    if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- selection
