@@ -13,10 +13,12 @@ step() { echo "== $*"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid="" program_pid=""
+xvfb_pid="" program_pid="" installed_here=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    # A failed run does not leave the package on the machine.
+    [ -n "$installed_here" ] && apt_get remove --purge quorvane >/dev/null 2>&1
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,6 +33,7 @@ lintian --fail-on error --info "$deb" || fail "lintian reports errors"
 
 step "apt-get install $(basename "$deb")"
 apt_get install "$deb" >/dev/null
+installed_here=yes
 installed=$(dpkg-query -L quorvane)
 for path in /usr/bin/quorvane /usr/bin/quorvane-cli "$samples/Corporate.qrv" \
             /usr/share/applications/io.github.quorvane.Quorvane.desktop \
@@ -89,6 +92,7 @@ program_pid=""
 
 step "apt-get remove --purge quorvane"
 apt_get remove --purge quorvane >/dev/null
+installed_here=""
 status=$(dpkg-query -W -f='${db:Status-Status}' quorvane 2>/dev/null || true)
 [ -z "$status" ] || [ "$status" = not-installed ] || fail "quorvane is still $status"
 left=()
