@@ -209,6 +209,13 @@ void TestSamplesAndPaths::installedSamplesAreFoundBesideTheProgramsData()
     QVERIFY(QDir().mkpath(shared));
     QCOMPARE(ResolveAppPaths(bin).SamplesFolder, shared);
     QCOMPARE(ResolveAppPaths(bin + QStringLiteral("/")).SamplesFolder, shared);
+    // Installed, the program keeps its files in the user's data folder even where it could
+    // write beside itself (root and /usr/bin): nothing may be left there after a removal.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    const AppPaths paths = ResolveAppPaths(bin, [](const QString&) { return true; });
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(paths.DataPath, dataHome.path() + QStringLiteral("/quorvane"));
 }
 
 void TestSamplesAndPaths::seedingCopiesOnceAndNeverOverwrites()

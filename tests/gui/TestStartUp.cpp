@@ -2,6 +2,7 @@
 // password, the Select Risk Profile window, a sample opened, an edit, exit with confirmation)
 // and a second run that logs on with that password.
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "app/AppShell.h"
 #include "app/IniFile.h"
 #include "app/PasswordHash.h"
@@ -125,6 +126,8 @@ private slots:
     void damagedPasswordValueAsksForANewPassword();
     void logThatCannotBeWrittenWarnsOnceAndWorkGoesOn_data();
     void logThatCannotBeWrittenWarnsOnceAndWorkGoesOn();
+    void profileGivenAtStartOpensAfterTheLogOn_data();
+    void profileGivenAtStartOpensAfterTheLogOn();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -337,6 +340,62 @@ void TestStartUp::logThatCannotBeWrittenWarnsOnceAndWorkGoesOn()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("Nature=Saved without a log"));
     QVERIFY(!QFileInfo(logPath).isFile());
+}
+
+void TestStartUp::profileGivenAtStartOpensAfterTheLogOn_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QString>("failure");    // the message of a failed open, as a pattern
+    QTest::newRow("a profile, by a relative path") << QByteArray("corporate") << QString();
+    QTest::newRow("no such file") << QByteArray() << QStringLiteral("^Error 53: Could not open file '.*/Mine\\.qrv'");
+    QTest::newRow("not a profile") << QByteArray("Dear customer,\n") << QStringLiteral("^Error: The file '.*/Mine\\.qrv' holds no risk profile$");
+}
+
+void TestStartUp::profileGivenAtStartOpensAfterTheLogOn()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, failure);
+    const QString path = folder_->filePath(QStringLiteral("elsewhere/Mine.qrv"));
+    QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("elsewhere"))));
+    if (content == "corporate")
+        QVERIFY(QFile::copy(QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), path));
+    else if (!content.isEmpty())
+        QVERIFY(WriteBytes(path, content));
+    QVERIFY(WriteIniString(SettingsPath(), QStringLiteral("Settings"), QStringLiteral("ShowOverview"),
+                           QStringLiteral("False")));
+    StorePassword(QStringLiteral("Secret7"));
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    if (!failure.isEmpty())
+        prompts.ExpectedMessages.push_back(QRegularExpression(failure));
+    prompts.ExpectedMessages.push_back(TrainingStartMessage());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder_->path());
+    AppShell shell(prompts, clock, appPath_);
+    shell.SetStartupProfile(QStringLiteral("elsewhere/../elsewhere/Mine.qrv"));
+    // After a failed open the start goes on as usual; a Select Risk Profile window where none
+    // is due is left with Exit, so StartUp reports it.
+    ModalRobot robot({LogOn(QStringLiteral("Secret7")),
+                      failure.isEmpty() ? ModalRobot::Step{QStringLiteral("frmOpen"),
+                                                           [](QWidget& window) { Click(window, "cmdClose"); }}
+                                        : OpenSample(QStringLiteral("Corporate.qrv"))});
+    const bool started = shell.StartUp();
+    QDir::setCurrent(previous);
+    QVERIFY(started);
+    QCOMPARE(robot.Seen.contains(QStringLiteral("frmOpen")), !failure.isEmpty());
+    const RecentFiles& recent = shell.App().settings.RecentFilesList;
+    if (failure.isEmpty()) {
+        QCOMPARE(shell.App().profile.CurrentProfileFile, path);
+        QCOMPARE(shell.App().profile.RootRisk().Name(), QStringLiteral("Mine"));
+        QCOMPARE(recent.GetFile(1), path);
+    } else {
+        QCOMPARE(shell.App().profile.RootRisk().Name(), QStringLiteral("Corporate"));
+        QVERIFY(!recent.Files().contains(path));
+    }
+    QVERIFY(shell.MainWindow()->isVisible());
+    shell.App().settings.ConfirmOnExit = false;
+    QVERIFY(shell.MainWindow()->close());
+    shell.App().log.Close();
 }
 
 QTEST_MAIN(TestStartUp)

@@ -12,7 +12,11 @@ AppPaths ResolveAppPaths(const QString& appPath, const WritableCheck& isWritable
 {
     AppPaths paths;
     paths.AppPath = appPath;
-    const bool writable = isWritable ? isWritable(appPath) : QFileInfo(appPath).isWritable();
+    const QString installed = QDir::cleanPath(appPath + QStringLiteral("/../share/quorvane/Risk Profiles"));
+    const bool isInstalled = QFileInfo(installed).isDir();
+    // An installed program never writes beside itself, not even when run by root, who may
+    // write to /usr/bin: its files would outlive the package.
+    const bool writable = !isInstalled && (isWritable ? isWritable(appPath) : QFileInfo(appPath).isWritable());
     if (writable) {
         paths.DataPath = appPath;
     } else {
@@ -21,8 +25,7 @@ AppPaths ResolveAppPaths(const QString& appPath, const WritableCheck& isWritable
             data = QDir::homePath() + QStringLiteral("/.local/share");
         paths.DataPath = data + QStringLiteral("/quorvane");
     }
-    const QString installed = QDir::cleanPath(appPath + QStringLiteral("/../share/quorvane/Risk Profiles"));
-    paths.SamplesFolder = QFileInfo(installed).isDir() ? installed : appPath + QStringLiteral("/Risk Profiles");
+    paths.SamplesFolder = isInstalled ? installed : appPath + QStringLiteral("/Risk Profiles");
     return paths;
 }
 

@@ -7,8 +7,9 @@
 namespace qrv {
 
 // Where the program finds and keeps its files. AppPath is the folder of the executable; when it
-// cannot be written to (an installed program), the log, new profiles and reports live in the
-// user's data folder ($XDG_DATA_HOME/quorvane, by default ~/.local/share/quorvane).
+// cannot be written to or the program is installed (share/quorvane beside its bin folder), the
+// log, new profiles and reports live in the user's data folder ($XDG_DATA_HOME/quorvane, by
+// default ~/.local/share/quorvane).
 struct AppPaths {
     QString AppPath;
     QString DataPath;

@@ -14,6 +14,7 @@
 #include "util/WindowRoutines.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace qrv {
 
@@ -83,11 +84,27 @@ bool AppShell::StartMainWindow()
     window.Profiles().StartFreshProfile();
     window.StartAutosave();
     app_.ProfileOpened = false;
+    if (!startupProfile_.isEmpty())
+        OpenStartupProfile();
     while (!app_.ProfileOpened) {
         if (!window.Profiles().ShowOpenProfileDialog(true))
             return false; // "E&xit": the program ends without its close-down
     }
     return window.isVisible();
+}
+
+void AppShell::OpenStartupProfile()
+{
+    const QString path = QFileInfo(startupProfile_).absoluteFilePath();
+    ProfileCommands& profiles = window_->Profiles();
+    // A failed load shows its message and leaves the profile untitled; the Select Risk Profile
+    // window then follows as on any start.
+    profiles.OpenOrCreateProfile(path);
+    if (app_.profile.CurrentProfileFile.isEmpty())
+        return;
+    profiles.AddRecentFile(path);
+    app_.ProfileOpened = true;
+    profiles.AnnounceTrainingMode();
 }
 
 int AppShell::Run()

@@ -20,6 +20,11 @@ public:
     AppShell(const AppShell&) = delete;
     AppShell& operator=(const AppShell&) = delete;
 
+    // A profile named on the command line (a file opened from the file manager): after the
+    // log-on it is opened in place of the Select Risk Profile window, which still comes when
+    // the file cannot be read.
+    void SetStartupProfile(const QString& path) { startupProfile_ = path; }
+
     // Runs the start-up up to the first opened profile. False when the user ended the program
     // on the way (Exit on the overview, the log-on or the Select Risk Profile window).
     bool StartUp();
@@ -36,10 +41,12 @@ public:
 private:
     void SetDefaults();
     bool StartMainWindow();
+    void OpenStartupProfile();
 
     AppContext app_;
     std::unique_ptr<frmMain> window_;
     std::unique_ptr<frmAbout> about_;
+    QString startupProfile_;
 };
 
 } // namespace qrv
