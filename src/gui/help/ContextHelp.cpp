@@ -5,7 +5,6 @@
 #include "app/AppSettings.h"
 #include "frmTraining.h"
 #include "state/AppContext.h"
-#include "ui/main/frmMain.h"
 #include "util/WindowRoutines.h"
 
 #include <QAction>
@@ -45,7 +44,8 @@ void ShowInHelpBox(QWidget* box, const QString& text)
 
 } // namespace
 
-ContextHelp::ContextHelp(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app)
+ContextHelp::ContextHelp(QWidget* window, AppContext& app, MainWindowHooks hooks)
+    : QObject(window), window_(*window), app_(app), hooks_(std::move(hooks))
 {
     // The Edit Risk Properties dialog asks here for the texts of its help box.
     if (!app_.HelpTopicBody)
@@ -59,7 +59,7 @@ void ContextHelp::ShowHelpTopic(const QString& topic)
         ShowTrainingText(text.title, text.body);
     // Until the first profile of a run in training mode is open, the status bar stays free.
     if (!app_.settings.TrainingAtStartup)
-        window_.ShowStatusMessage(text.status);
+        hooks_.ShowStatusMessage(text.status);
 }
 
 void ShowEditRiskHelp(QWidget* txtInfo, const QString& topic)
@@ -95,7 +95,7 @@ void ContextHelp::SetTrainingMode(bool on)
     // The control that had the focus gets it back once the windows are arranged.
     const QPointer<QWidget> focused = window_.focusWidget();
 
-    if (QAction* entry = window_.Action("mnuHelpTrainingMode")) {
+    if (auto* entry = window_.findChild<QAction*>(QStringLiteral("mnuHelpTrainingMode"))) {
         entry->setChecked(on);
         entry->setText(on ? QStringLiteral("Exit &Training Mode") : QStringLiteral("Enter &Training Mode..."));
     }
@@ -126,7 +126,7 @@ void ContextHelp::SetTrainingMode(bool on)
             training_->deleteLater();
             training_ = nullptr;
         }
-        window_.AllowResizing = true;
+        hooks_.AllowResizing(true);
         if (!window_.isMaximized())
             window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         window_.activateWindow();
@@ -150,13 +150,13 @@ void ContextHelp::ArrangeWindows()
     SetOuterSize(training_, trainingWidth, area.height());
     PositionForm(training_, 1);
 
-    window_.AllowResizing = false;
+    hooks_.AllowResizing(false);
     window_.setWindowState(window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized |
                                                      Qt::WindowFullScreen));
     SetOuterSize(&window_, area.width() - trainingWidth, area.height());
     PositionForm(&window_, 2);
-    window_.AllowResizing = true;
-    window_.FireResize();
+    hooks_.AllowResizing(true);
+    hooks_.FireResize();
 
     trainingFrame_ = FrameMargins(training_);
     mainFrame_ = FrameMargins(&window_);

@@ -5,20 +5,31 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace qrv {
 
 class AppContext;
-class frmMain;
 class frmTraining;
+
+// What training mode needs of the main window beyond a plain window: its status bar, and
+// turning its own resizing of the panels off and on while the windows are arranged.
+struct MainWindowHooks {
+    std::function<void(const QString& text)> ShowStatusMessage;
+    std::function<void(bool allowed)> AllowResizing;
+    // Lays the panels out again for the window's new size.
+    std::function<void()> FireResize;
+};
 
 // The main window's help: topics shown in the status bar and, in training mode, in the
 // training window beside the main window; and switching training mode.
 class ContextHelp : public QObject {
     Q_OBJECT
 public:
-    ContextHelp(frmMain& window, AppContext& app);
+    // `window` is the main window; its menu holds the action mnuHelpTrainingMode.
+    ContextHelp(QWidget* window, AppContext& app, MainWindowHooks hooks);
 
     // Shows a main-window topic: in the training window while training mode is on, and in the
     // status bar unless the run started in training mode and no profile has been opened yet.
@@ -44,8 +55,9 @@ private:
     // beside it, by their outer sizes as far as their frames are known.
     void ArrangeWindows();
 
-    frmMain& window_;
+    QWidget& window_;
     AppContext& app_;
+    MainWindowHooks hooks_;
     QPointer<frmTraining> training_;
     bool switching_ = false; // closing the training window asks to leave training mode again
     bool arranging_ = false;

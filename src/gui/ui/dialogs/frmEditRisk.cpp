@@ -2,7 +2,7 @@
 
 #include "frmEditText.h"
 #include "state/AppContext.h"
-#include "ui/main/RiskEditRoutines.h"
+#include "edit/RiskEditRoutines.h"
 #include "util/Dates.h"
 #include "util/ManagerLists.h"
 #include "util/NotesText.h"
@@ -372,7 +372,7 @@ void frmEditRisk::Is100PerCentRiskClicked(int index)
         return;
     busy_ = true;
     if (EliminateOrReinstateRisk(app_, *editedRisk_, index == 1 ? QStringLiteral("False") : QStringLiteral("True"),
-                                 false, *this))
+                                 *this))
         riskChanged_ = true;
     busy_ = false;
 }

@@ -4,7 +4,7 @@
 #include "profile/ProfileWriter.h"
 #include "report/ReportFiles.h"
 #include "state/AppContext.h"
-#include "ui/main/ProfileCommands.h"
+#include "util/FileFilters.h"
 #include "util/Files.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"

@@ -2,7 +2,7 @@
 
 #include "InfoPanel.h"
 #include "state/AppContext.h"
-#include "ui/main/ProfileCommands.h"
+#include "util/FileFilters.h"
 #include "util/Files.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"

@@ -1,7 +1,7 @@
 #include "frmProperties.h"
 
 #include "state/AppContext.h"
-#include "ui/main/RiskEditRoutines.h"
+#include "edit/RiskEditRoutines.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"

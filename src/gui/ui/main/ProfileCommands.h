@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/FileFilters.h"
 #include "util/FileStamp.h"
 
 #include <QObject>
@@ -9,8 +10,6 @@ namespace qrv {
 
 class AppContext;
 class frmMain;
-
-inline const QString ProfileFileFilter = QStringLiteral("Risk Profiles (*.qrv)|*.qrv");
 
 // New, Open, Save, Save As, saving before a change of profile, and autosave. Keeps the window
 // title and the top risk's name in step with the profile's file.

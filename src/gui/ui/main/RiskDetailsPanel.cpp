@@ -5,7 +5,7 @@
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
-#include "RiskEditRoutines.h"
+#include "edit/RiskEditRoutines.h"
 #include "RiskTreeModel.h"
 #include "StatusPictures.h"
 #include "util/NotesText.h"

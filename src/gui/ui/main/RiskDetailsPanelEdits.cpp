@@ -5,7 +5,7 @@
 #include "frmMain.h"
 #include "HierarchyCommands.h"
 #include "RiskDetailsPanel.h"
-#include "RiskEditRoutines.h"
+#include "edit/RiskEditRoutines.h"
 #include "RiskTreeModel.h"
 #include "ui/dialogs/frmEditText.h"
 #include "util/NotesText.h"
@@ -185,7 +185,11 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
             statusPicture = true;
         }
     } else if (name == u"Is100PerCentRisk") {
-        EliminateOrReinstateRisk(app_, *risk, value, true, window_);
+        EliminateOrReinstateRisk(app_, *risk, value, window_, [this](Risk& changed) {
+            // The values kept for the tree are stale from here up to the top.
+            window_.Model().RefreshRiskPath(changed);
+            window_.SelectRiskNode(app_.SelectedRisk ? app_.SelectedRisk : &changed, true);
+        });
         recompute = true;
     } else if (name == u"RiskManagementNotes") {
         risk->RiskManagementNotes() = value;

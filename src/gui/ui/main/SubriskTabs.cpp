@@ -1,6 +1,6 @@
 #include "SubriskTabs.h"
 
-#include "RiskEditRoutines.h"
+#include "edit/RiskEditRoutines.h"
 
 #include "state/AppContext.h"
 #include "frmMain.h"

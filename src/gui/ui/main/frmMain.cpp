@@ -140,7 +140,9 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     progress_ = new ProgressDisplay(*this, app_);
     commands_ = new HierarchyCommands(*this, app_);
     profiles_ = new ProfileCommands(*this, app_);
-    help_ = new ContextHelp(*this, app_);
+    help_ = new ContextHelp(this, app_,
+                            {[this](const QString& text) { ShowStatusMessage(text); },
+                             [this](bool allowed) { AllowResizing = allowed; }, [this] { FireResize(); }});
     tmrAutosave_ = new QTimer(this);
     tmrAutosave_->setObjectName(QStringLiteral("tmrAutosave"));
     tmrAutosave_->setInterval(60000);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -31,8 +32,9 @@ void ShowDueDateState(const QString& text, QLabel* label, QDate today);
 
 // Eliminates (value "False") or reinstates (value "True") the risk after asking for the notes to
 // append. `window` holds the option buttons optIs100PerCentRisk(1)/(2) and the box txtNotes;
-// with `refresh` (window is the main window) the tree and panel show the change at once.
+// `changed`, when given, shows the changed risk at once (the main window's tree and panel).
 // True when the risk was changed.
-bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, bool refresh, QWidget& window);
+bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, QWidget& window,
+                              const std::function<void(Risk&)>& changed = {});
 
 } // namespace qrv

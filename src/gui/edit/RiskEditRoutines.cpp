@@ -1,8 +1,6 @@
 #include "RiskEditRoutines.h"
 
 #include "state/AppContext.h"
-#include "frmMain.h"
-#include "RiskTreeModel.h"
 #include "util/NotesText.h"
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
@@ -93,7 +91,8 @@ void ShowDueDateState(const QString& text, QLabel* label, QDate today)
     }
 }
 
-bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, bool refresh, QWidget& window)
+bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, QWidget& window,
+                              const std::function<void(Risk&)>& changed)
 {
     const bool present = TextToBoolean(value);
     const QString suggestion =
@@ -113,13 +112,8 @@ bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value,
     if (auto* notes = window.findChild<QPlainTextEdit*>(QStringLiteral("txtNotes")))
         notes->setPlainText(NotesForEditor(risk.RiskManagementNotes()));
     risk.SetIs100PerCentRisk(present);
-    if (refresh) {
-        if (auto* main = qobject_cast<frmMain*>(&window)) {
-            // The values kept for the tree are stale from here up to the top.
-            main->Model().RefreshRiskPath(risk);
-            main->SelectRiskNode(app.SelectedRisk ? app.SelectedRisk : &risk, true);
-        }
-    }
+    if (changed)
+        changed(risk);
     return true;
 }
 
