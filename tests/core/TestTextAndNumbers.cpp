@@ -320,6 +320,13 @@ void TestTextAndNumbers::numberToText_data() {
     QTest::newRow("negative small") << -0.000015 << QStringLiteral("-1.5E-05");
     QTest::newRow("tiny") << 1.5e-300 << QStringLiteral("1.5E-300");
     QTest::newRow("money") << 1000.0 + 12.5 * 3 << QStringLiteral("1037.5");
+    // 15 digits of these would round past the largest double: rounded toward zero instead.
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << QStringLiteral("1.79769313486231E+308");
+    QTest::newRow("largest negative") << -std::numeric_limits<double>::max()
+                                      << QStringLiteral("-1.79769313486231E+308");
+    QTest::newRow("just above the largest 15 digits") << 1.797693134862311E+308
+                                                       << QStringLiteral("1.79769313486231E+308");
+    QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min() << QStringLiteral("4.94065645841247E-324");
 }
 
 void TestTextAndNumbers::numberToText() {
