@@ -55,6 +55,7 @@ private slots:
     void saveActsAsSaveAs();
     void exportWritesBranchWithChosenProperties();
     void importReplacesSubrisks();
+    void deepNesting();
     void failures_data();
     void failures();
     void failureLeavesExistingOutputAlone();
@@ -314,6 +315,53 @@ void TestCli::importReplacesSubrisks()
     QVERIFY(!lines.contains(QStringLiteral("\t\t\tManager1=Jane Doe")));    // managers of the file are dropped
     QVERIFY(lines.contains(QStringLiteral("\t\tManager2=Jane Doe")));       // the receiving risk keeps its own
     QCOMPARE(lines.count(QStringLiteral("\tEmployee=Jane Doe")), 1);        // staff unchanged
+}
+
+void TestCli::deepNesting()
+{
+    QTemporaryDir folder;
+    auto nested = [&folder](int depth) {
+        const QString path = folder.filePath(QStringLiteral("Deep%1.qrv").arg(depth));
+        QByteArray bytes;
+        for (int i = 0; i < depth; ++i)
+            bytes += "Risk=Level " + QByteArray::number(i + 1) + "\r\n{\r\n";
+        for (int i = 0; i < depth; ++i)
+            bytes += "}\r\n";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test file");
+        return path;
+    };
+    const QString tooDeep = nested(1001);
+    const Run show = Cli({QStringLiteral("show"), tooDeep});
+    QCOMPARE(show.status, 1);
+    QCOMPARE(show.err, QStringLiteral("quorvane-cli: Error: The risk profile is nested more than 1000 levels deep "
+                                      "(line 2001)\n"));
+    QVERIFY(show.out.isEmpty());
+    const QString out = folder.filePath(QStringLiteral("out.qrv"));
+    const Run import = Cli({QStringLiteral("import"), Fixture(QStringLiteral("Corporate.qrv")), QStringLiteral("--into"),
+                            QStringLiteral("Corporate \\ Suppliers"), QStringLiteral("--from"), tooDeep,
+                            QStringLiteral("-o"), out});
+    QCOMPARE(import.status, 1);
+    QCOMPARE(import.err, QStringLiteral("quorvane-cli: Error: The imported risks would nest the risk profile more than "
+                                        "1000 levels deep (line 1999)\n"));
+    QVERIFY(!QFile::exists(out));
+
+    // At the limit everything works, and a report of the top risk alone is one short row.
+    const QString deepest = nested(1000);
+    const Run list = Cli({QStringLiteral("show"), deepest});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out.count(u'\n'), 1000);
+    QVERIFY(list.out.endsWith(QString(999 * 2, u' ') + QStringLiteral("Level 1000, Risk 100%\n")));
+    const QString csv = folder.filePath(QStringLiteral("top.csv"));
+    QCOMPARE(Cli({QStringLiteral("report"), deepest, QStringLiteral("--format"), QStringLiteral("csv"),
+                  QStringLiteral("--depth"), QStringLiteral("this"), QStringLiteral("--exclude"), QStringLiteral("12"),
+                  QStringLiteral("-o"), csv})
+                 .status,
+             0);
+    QFile report(csv);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QCOMPARE(report.readAll().split('\n').value(1), QByteArray("\"Deep1000\",100,,1,0,,,,0,,0,0,,,\r"));
 }
 
 void TestCli::failures_data()
