@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         fuzz::RequireSameTree(*untouched.RootRisk().SubriskAt(0), *profile.RootRisk().SubriskAt(0));
         if (target.Name() != QStringLiteral("Target") || target.Weight() != 2)
             fuzz::Fail("import changed the target itself");
+        if (profile.RootRisk().SubtreeLevels() > MaximumNestingLevels)
+            fuzz::Fail("import nested the profile too deep");
         Profile branch;
         const ParseResult expected = fuzz::Parse(fuzz::Bytes(data, size), branch);
         if (expected.ParsedRisk && expected.ParsedRisk->SubriskCount() != target.SubriskCount())

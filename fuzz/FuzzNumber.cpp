@@ -26,8 +26,8 @@ std::string GeneralText(double value)
 {
     if (value == 0.0 || std::isnan(value))
         return "0";
-    if (std::isinf(value))
-        return value > 0 ? "1.79769313486232E+308" : "-1.79769313486232E+308";
+    if (std::isinf(value) || std::fabs(value) > 1.79769313486231E+308)
+        return value > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308";
     char scientific[64];
     std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
     std::string digits;
@@ -91,6 +91,9 @@ void CheckWriting(double value)
         fuzz::Fail("NumberToText differs from FormatNumberText");
     // What was written reads back to a number that writes the same way.
     const double back = LeadingNumber(buffer, length);
+    // Every number written loads again: the reader refuses one that overflows.
+    if (!std::isfinite(back))
+        fuzz::Fail("written number overflows on reading", QString::fromStdString(written));
     char again[kNumberTextCapacity];
     const qsizetype againLength = FormatNumberText(back, again);
     if (std::string(again, size_t(againLength)) != written)

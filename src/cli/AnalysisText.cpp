@@ -1,6 +1,7 @@
 #include "AnalysisText.h"
 
 #include "JsonText.h"
+#include "TerminalText.h"
 #include "model/Risk.h"
 #include "util/NumberText.h"
 
@@ -22,7 +23,7 @@ QString Whole(double value)
 
 QString ManagerShown(const QString& name)
 {
-    return name.isEmpty() ? QStringLiteral("(not set)") : name;
+    return name.isEmpty() ? QStringLiteral("(not set)") : TerminalText(name);
 }
 
 QString Plural(qsizetype count, const QString& word)
@@ -48,10 +49,10 @@ QString RankTable(const std::vector<ActionRow>& rows)
     for (const ActionRow& row : rows) {
         lines.push_back({QString::number(row.rank), Whole(row.pointsRemoved), Whole(row.value) + u'%',
                          QString::number(row.risk->TolerableRisk()) + u'%', ManagerShown(row.risk->Manager(1)),
-                         row.risk->GetDueDate().isEmpty() ? QStringLiteral("-") : row.risk->GetDueDate(),
+                         row.risk->GetDueDate().isEmpty() ? QStringLiteral("-") : TerminalText(row.risk->GetDueDate()),
                          row.overdue ? QStringLiteral("yes") : QStringLiteral("no"), NumberToText(row.amountLeft),
                          row.pointsPer1000Left ? QString::number(*row.pointsPer1000Left, 'f', 2) : QStringLiteral("-"),
-                         row.risk->FullName()});
+                         TerminalText(row.risk->FullName())});
     }
     std::array<qsizetype, kColumns> widths{};
     for (const Line& line : lines) {
@@ -104,7 +105,7 @@ QString FindingsText(const std::vector<Finding>& findings)
         const FindingLevel level = finding.Level();
         problems += level == FindingLevel::Problem;
         text += LevelName(level).leftJustified(9) + KindName(finding.kind).leftJustified(19) +
-                finding.risk->FullName() + QStringLiteral(": ") + finding.text + u'\n';
+                TerminalText(finding.risk->FullName()) + QStringLiteral(": ") + TerminalText(finding.text) + u'\n';
     }
     if (findings.empty())
         text += QStringLiteral("No findings\n");

@@ -3,6 +3,7 @@
 #include "AnalysisText.h"
 #include "JsonText.h"
 #include "MasterPassword.h"
+#include "TerminalText.h"
 #include "model/Profile.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
@@ -60,23 +61,6 @@ const QString kUsage = QStringLiteral(
     "\n"
     "PATH: the risk names from the top risk down, joined by \" \\ \" (the top risk is named after\n"
     "the file). LIST: comma-separated property numbers 0..12 to leave out. D: DD/MM/YYYY. T: HH:MM:SS.\n");
-
-// Plain ASCII is copied as it is; other text is converted as a whole.
-void AppendUtf8(QByteArray& out, QStringView text)
-{
-    const char16_t* in = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (in[i] >= 0x80) {
-            out.append(text.toUtf8());
-            return;
-        }
-    }
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char* bytes = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = char(in[i]);
-}
 
 struct UsageError {
     QString text;
@@ -292,7 +276,7 @@ int Show(const Options& options, const QString& appPath, Profile& profile, Outpu
                 text.clear();
             }
         }
-        AppendUtf8(text, row.risk->Name());
+        AppendTerminalUtf8(text, row.risk->Name());
         text.append(", Risk ", 7);
         const int value = int(row.value); // 0..100
         if (value >= 100)
@@ -544,16 +528,15 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
         throw UsageError{command.isEmpty() ? QStringLiteral("no command given")
                                            : QStringLiteral("unknown command %1").arg(command)};
     } catch (const UsageError& error) {
-        Print(err, QStringLiteral("quorvane-cli: ") + error.text + QStringLiteral("\n\n") + kUsage);
+        Print(err, QStringLiteral("quorvane-cli: ") + TerminalText(error.text) + QStringLiteral("\n\n") + kUsage);
         return 2;
     } catch (const std::bad_alloc&) {
         Print(err, QStringLiteral("quorvane-cli: Error: Out of memory\n"));
         return 1;
     } catch (const Failure& failure) {
-        // A message box breaks its lines at a carriage return; a terminal wants a line feed.
-        QString message = failure.message;
-        message.replace(u'\r', u'\n');
-        Print(err, QStringLiteral("quorvane-cli: ") + message + u'\n');
+        // A message box breaks its lines at a carriage return; a terminal wants a line feed. Any
+        // other control character (from a name or a value of the file) is shown, not obeyed.
+        Print(err, QStringLiteral("quorvane-cli: ") + TerminalMessage(failure.message) + u'\n');
         return 1;
     }
 }

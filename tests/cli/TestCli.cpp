@@ -50,9 +50,12 @@ private slots:
     void usageErrors();
     void showListsNamesAndValues();
     void showJsonHoldsEveryField();
+    void controlCharactersShownAsEscapes_data();
+    void controlCharactersShownAsEscapes();
     void saveActsAsSaveAs();
     void exportWritesBranchWithChosenProperties();
     void importReplacesSubrisks();
+    void deepNesting();
     void failures_data();
     void failures();
     void failureLeavesExistingOutputAlone();
@@ -195,6 +198,62 @@ void TestCli::showJsonHoldsEveryField()
     QCOMPARE(payroll[u"Subrisks"].toArray().size(), 0);
 }
 
+void TestCli::controlCharactersShownAsEscapes_data()
+{
+    // A received profile whose names carry a terminal's escape sequences and a lone LF.
+    QTest::addColumn<QStringList>("arguments"); // "%1": the profile
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // a whole line of standard output, or of standard error
+    QTest::newRow("show") << QStringList{QStringLiteral("show"), QStringLiteral("%1")} << 0
+                          << QStringLiteral("  A\\x1b]0;title\\x07, Risk 100%");
+    QTest::newRow("show, lone LF") << QStringList{QStringLiteral("show"), QStringLiteral("%1")} << 0
+                                   << QStringLiteral("  B\\nforged, Risk 0%, Risk 100%");
+    QTest::newRow("rank") << QStringList{QStringLiteral("rank"), QStringLiteral("%1"), QStringLiteral("--today"),
+                                         QStringLiteral("01/06/1999")}
+                          << 0
+                          << QStringLiteral("   1              50   100%         0%  M\\x1b[31m        01/01/1999  yes"
+                                            "                  0                      -  Names \\ A\\x1b]0;title\\x07");
+    QTest::newRow("check") << QStringList{QStringLiteral("check"), QStringLiteral("%1"), QStringLiteral("--today"),
+                                          QStringLiteral("01/06/1999")}
+                           << 3
+                           << QStringLiteral("problem  unknown-manager    Names \\ A\\x1b]0;title\\x07: The primary manager "
+                                             "'M\\x1b[31m' is not in the staff file, so it is shown as (not set).");
+    QTest::newRow("usage error") << QStringList{QStringLiteral("show"), QStringLiteral("%1"), QStringLiteral("--x\x1b[2J")}
+                                 << 2 << QStringLiteral("quorvane-cli: unknown option --x\\x1b[2J");
+    // The message's own line break stays one; the name's characters do not.
+    QTest::newRow("file error") << QStringList{QStringLiteral("show"), QStringLiteral("%1\r\x1b[2J")} << 1
+                                << QStringLiteral("quorvane-cli: Error 53: Could not open file '%1\\r\\x1b[2J'.");
+}
+
+void TestCli::controlCharactersShownAsEscapes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Names.qrv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Risk=Top\r\n{\r\n\tRisk=A\x1b]0;title\x07\r\n\t{\r\n\t\tManager1=M\x1b[31m\r\n"
+                   "\t\tDueDate=01/01/1999\r\n\t}\r\n\tRisk=B\nforged, Risk 0%\r\n\t{\r\n\t}\r\n}\r\n");
+    }
+    arguments.replaceInStrings(QStringLiteral("%1"), path);
+    line.replace(QStringLiteral("%1"), path);
+    const Run run = Cli(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.out.split(u'\n').contains(line) || run.err.split(u'\n').contains(line),
+             qPrintable(run.out + run.err));
+    // Nothing but TAB and the line ends of the output itself.
+    for (const QString& text : {run.out, run.err}) {
+        for (QChar c : text)
+            QVERIFY2(c >= u' ' || c == u'\t' || c == u'\n', qPrintable(QString::number(c.unicode())));
+    }
+    // JSON escapes them its own way.
+    const Run json = Cli({QStringLiteral("show"), path, QStringLiteral("--json")});
+    QVERIFY(json.out.contains(QStringLiteral("\"Name\":\"A\\u001b]0;title\\u0007\"")));
+}
+
 void TestCli::saveActsAsSaveAs()
 {
     QTemporaryDir folder;
@@ -256,6 +315,53 @@ void TestCli::importReplacesSubrisks()
     QVERIFY(!lines.contains(QStringLiteral("\t\t\tManager1=Jane Doe")));    // managers of the file are dropped
     QVERIFY(lines.contains(QStringLiteral("\t\tManager2=Jane Doe")));       // the receiving risk keeps its own
     QCOMPARE(lines.count(QStringLiteral("\tEmployee=Jane Doe")), 1);        // staff unchanged
+}
+
+void TestCli::deepNesting()
+{
+    QTemporaryDir folder;
+    auto nested = [&folder](int depth) {
+        const QString path = folder.filePath(QStringLiteral("Deep%1.qrv").arg(depth));
+        QByteArray bytes;
+        for (int i = 0; i < depth; ++i)
+            bytes += "Risk=Level " + QByteArray::number(i + 1) + "\r\n{\r\n";
+        for (int i = 0; i < depth; ++i)
+            bytes += "}\r\n";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the test file");
+        return path;
+    };
+    const QString tooDeep = nested(1001);
+    const Run show = Cli({QStringLiteral("show"), tooDeep});
+    QCOMPARE(show.status, 1);
+    QCOMPARE(show.err, QStringLiteral("quorvane-cli: Error: The risk profile is nested more than 1000 levels deep "
+                                      "(line 2001)\n"));
+    QVERIFY(show.out.isEmpty());
+    const QString out = folder.filePath(QStringLiteral("out.qrv"));
+    const Run import = Cli({QStringLiteral("import"), Fixture(QStringLiteral("Corporate.qrv")), QStringLiteral("--into"),
+                            QStringLiteral("Corporate \\ Suppliers"), QStringLiteral("--from"), tooDeep,
+                            QStringLiteral("-o"), out});
+    QCOMPARE(import.status, 1);
+    QCOMPARE(import.err, QStringLiteral("quorvane-cli: Error: The imported risks would nest the risk profile more than "
+                                        "1000 levels deep (line 1999)\n"));
+    QVERIFY(!QFile::exists(out));
+
+    // At the limit everything works, and a report of the top risk alone is one short row.
+    const QString deepest = nested(1000);
+    const Run list = Cli({QStringLiteral("show"), deepest});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out.count(u'\n'), 1000);
+    QVERIFY(list.out.endsWith(QString(999 * 2, u' ') + QStringLiteral("Level 1000, Risk 100%\n")));
+    const QString csv = folder.filePath(QStringLiteral("top.csv"));
+    QCOMPARE(Cli({QStringLiteral("report"), deepest, QStringLiteral("--format"), QStringLiteral("csv"),
+                  QStringLiteral("--depth"), QStringLiteral("this"), QStringLiteral("--exclude"), QStringLiteral("12"),
+                  QStringLiteral("-o"), csv})
+                 .status,
+             0);
+    QFile report(csv);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    QCOMPARE(report.readAll().split('\n').value(1), QByteArray("\"Deep1000\",100,,1,0,,,,0,,0,0,,,\r"));
 }
 
 void TestCli::failures_data()

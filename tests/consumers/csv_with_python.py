@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Reads a CSV report written by quorvane-cli with Python's csv module and finds every field of
-every risk in its column, compared with the values `quorvane-cli show --json` gives.
+"""Reads a CSV report written by quorvane-cli with Python's csv module in its default dialect and
+finds every field of every risk in its column, compared with the values `quorvane-cli show --json`
+gives.
 
 usage: csv_with_python.py QUORVANE_CLI PROFILE
 """
@@ -22,6 +23,12 @@ def flatten(text):
     return text.replace("\r", " ").replace("\n", "")
 
 
+def text_field(text):
+    """A text as the report writes it: on one line, an apostrophe before what looks like a formula."""
+    text = flatten(text)
+    return "'" + text if text[:1] in ("=", "+", "-", "@", "\t") else text
+
+
 def number(value):
     return float(value)
 
@@ -34,22 +41,22 @@ def walk(risk):
 
 def expected_fields(risk):
     return {
-        "Name": risk["FullName"],
+        "Name": text_field(risk["FullName"]),
         "Risk Value": risk["RiskValue"],
-        "Definition": flatten(risk["Nature"]),
+        "Definition": text_field(risk["Nature"]),
         "Weight": risk["Weight"],
         "Tolerable Risk": risk["TolerableRisk"],
-        "Due Date": risk["DueDate"],
-        "Notes": flatten(risk["RiskManagementNotes"]),
-        "Budget Notes": flatten(risk["BudgetText"]),
+        "Due Date": text_field(risk["DueDate"]),
+        "Notes": text_field(risk["RiskManagementNotes"]),
+        "Budget Notes": text_field(risk["BudgetText"]),
         "Budget Value": risk["Budget"],
-        "Actual Notes": flatten(risk["ActualText"]),
+        "Actual Notes": text_field(risk["ActualText"]),
         "Actual Value": risk["Actual"],
         "Left To Spend": risk["AmountLeft"],
-        "Manager 1": risk["Manager1"],
-        "Manager 2": risk["Manager2"],
-        "References": ", ".join(reference["Name"] for reference in risk["References"]),
-        "Subrisks": "; ".join(subrisk["Name"] for subrisk in risk["Subrisks"]),
+        "Manager 1": text_field(risk["Manager1"]),
+        "Manager 2": text_field(risk["Manager2"]),
+        "References": text_field(", ".join(reference["Name"] for reference in risk["References"])),
+        "Subrisks": text_field("; ".join(subrisk["Name"] for subrisk in risk["Subrisks"])),
     }
 
 
@@ -64,7 +71,8 @@ def main():
         risks = list(walk(json.loads(shown)["root"]))
         raw = open(out, "rb").read()
         text = raw[3:].decode("utf-8") if raw.startswith(b"\xef\xbb\xbf") else raw.decode("cp1252")
-        rows = list(csv.reader(io.StringIO(text, newline=""), skipinitialspace=True))
+        # The default dialect, as most programs read CSV: no blanks skipped after a comma.
+        rows = list(csv.reader(io.StringIO(text, newline="")))
     header = rows[0]
     wanted_header = ["Name", "Risk Value", "Definition", "Weight", "Tolerable Risk", "Due Date", "Notes",
                      "Budget Notes", "Budget Value", "Actual Notes", "Actual Value", "Left To Spend",

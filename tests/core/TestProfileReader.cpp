@@ -135,7 +135,7 @@ constexpr BadFile kBadFileRows[] = {
     // the first subrisk was read (a save then dropped the rest).
     {"bom-then-windows-1252.qrv", "4 risks, 0 employees: bom-then-windows-1252:4{Caf\u00E9:1{Inner:1},Second:1}"},
     {"cut-inside-blocks.qrv", "2 risks, 0 employees: cut-inside-blocks:1{A:2}"},
-    {"deep-nesting.qrv", "3000 risks, 0 employees: deep-nesting:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R:1{R"},
+    {"deep-nesting.qrv", "Error: The risk profile is nested more than 1000 levels deep (line 2001)"},
     {"empty-employee-name.qrv", "Error: Error: Too many closing braces in file"},
     {"lone-cr-in-text.qrv", "2 risks, 0 employees: lone-cr-in-text:1{A:3} | one<0d>two"},
     {"nul-in-name.qrv", "2 risks, 0 employees: nul-in-name:1{A<00>B:2}"},
@@ -206,6 +206,7 @@ private slots:
     void roundTripKeepsEveryProperty();
     void namesAndValuesOnlyMatchesFullLoad_data();
     void namesAndValuesOnlyMatchesFullLoad();
+    void deepNesting_data();
     void deepNesting();
     void manySiblings();
     void garbageLoadsOrFailsCleanly();
@@ -768,9 +769,31 @@ void TestProfileReader::namesAndValuesOnlyMatchesFullLoad()
         QVERIFY2(!risk->Name().contains(QChar::ReplacementCharacter), qPrintable(risk->Name()));
 }
 
+void TestProfileReader::deepNesting_data()
+{
+    // Files of `depth` nested risk blocks, opened or imported into a risk `targetLevel` deep (the
+    // top risk is level 1; 0: opened).
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("targetLevel");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("1000 levels") << 1000 << 0 << QString();
+    QTest::newRow("1001 levels") << 1001 << 0
+                                 << QStringLiteral("Error: The risk profile is nested more than 1000 levels deep (line 2001)");
+    QTest::newRow("100,000 levels") << 100000 << 0
+                                    << QStringLiteral("Error: The risk profile is nested more than 1000 levels deep (line 2001)");
+    // The file's top risk stands for the target: its subrisks land one level below the target.
+    QTest::newRow("import up to the limit") << 998 << 3 << QString();
+    QTest::newRow("import past the limit")
+        << 999 << 3 << QStringLiteral("Error: The imported risks would nest the risk profile more than 1000 levels deep (line 1997)");
+    QTest::newRow("import of 1001 levels")
+        << 1001 << 2 << QStringLiteral("Error: The imported risks would nest the risk profile more than 1000 levels deep (line 1999)");
+}
+
 void TestProfileReader::deepNesting()
 {
-    constexpr int depth = 100000;
+    QFETCH(int, depth);
+    QFETCH(int, targetLevel);
+    QFETCH(QString, error);
     QByteArray bytes;
     bytes.reserve(depth * 16);
     for (int i = 0; i < depth; ++i)
@@ -782,16 +805,29 @@ void TestProfileReader::deepNesting()
 
     for (bool namesAndValuesOnly : {false, true}) {
         Profile profile;
-        QCOMPARE(LoadProfileFile(profile, path, nullptr, Environment(namesAndValuesOnly)), QString());
-        int levels = 0;
-        const Risk* risk = &profile.RootRisk();
-        while (risk->HasSubrisks()) {
-            risk = risk->SubriskAt(0);
-            ++levels;
+        Risk* target = nullptr;
+        if (targetLevel > 0) {
+            target = &profile.RootRisk();
+            for (int level = 2; level <= targetLevel; ++level)
+                target = &profile.CreateRisk(QStringLiteral("T%1").arg(level), *target);
+            profile.CreateRisk(QStringLiteral("Kept"), *target);
         }
-        QCOMPARE(levels, depth - 1);
+        const qsizetype before = profile.RiskCount();
+        QCOMPARE(LoadProfileFile(profile, path, target, Environment(namesAndValuesOnly)), error);
+        if (!error.isEmpty()) {
+            // Nothing of the file was taken.
+            QCOMPARE(profile.RiskCount(), before);
+            if (target)
+                QCOMPARE(target->SubriskAt(0)->Name(), QStringLiteral("Kept"));
+            continue;
+        }
+        const Risk* risk = &profile.RootRisk();
+        while (risk->HasSubrisks())
+            risk = risk->SubriskAt(0);
+        QCOMPARE(risk->Level(), MaximumNestingLevels);
+        QCOMPARE(profile.RootRisk().SubtreeLevels(), MaximumNestingLevels);
         QCOMPARE(risk->Weight(), std::int16_t(5));
-        QCOMPARE(profile.RiskCount(), depth);
+        QCOMPARE(profile.RiskCount(), before - (target ? 1 : 0) + depth - 1);
     }
 }
 

@@ -339,6 +339,11 @@ void TestProfileWriter::numbers_data()
                                     << 8.88888888888889e15;
     QTest::newRow("38 digits") << -8.8888888888888888888888888888888888888e37
                                << QStringLiteral("-8.88888888888889E+37") << -8.88888888888889e37;
+    // The nearest 15 digits would not fit a double: the file would not load again.
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << QStringLiteral("1.79769313486231E+308")
+                             << 1.79769313486231e308;
+    QTest::newRow("largest negative") << -std::numeric_limits<double>::max()
+                                      << QStringLiteral("-1.79769313486231E+308") << -1.79769313486231e308;
 }
 
 void TestProfileWriter::numbers()

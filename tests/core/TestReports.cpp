@@ -246,6 +246,9 @@ private slots:
                                              << QStringLiteral(" javascript:alert('&lt;b&gt;')");
         QTest::newRow("data") << QStringLiteral("data:text/html,<script>") << QStringLiteral("data:text/html,&lt;script&gt;");
         QTest::newRow("no scheme") << QStringLiteral("www.example.com") << QStringLiteral("www.example.com");
+        QTest::newRow("control characters dropped")
+            << QStringLiteral("http://a.example/\x1b[2J\x07\x00x\ty")
+            << QStringLiteral("<A HREF=\"http://a.example/[2Jx\ty\">http://a.example/[2Jx\ty</A>");
     }
     void escapingAndLinks()
     {
@@ -262,7 +265,87 @@ private slots:
         risk.Report = true;
         const QString text = MakeCsvReport(risk, FlagsWithout({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         QCOMPARE(text.split(QStringLiteral("\r\n")).value(1),
-                 QStringLiteral("\"Entity Risks \\ Say \"\"hi\"\"\", 100, \"\"\"\""));
+                 QStringLiteral("\"Entity Risks \\ Say \"\"hi\"\"\",100,\"\"\"\""));
+    }
+
+    // Every text field stays one field on one line, and a spreadsheet never takes it for a formula.
+    void csvTextFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nature");
+        QTest::addColumn<QString>("manager");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("comma and quote") << QStringLiteral("A, B") << QStringLiteral("say \"x\"") << QString()
+                                         << QStringLiteral("\"A, B\",100,\"say \"\"x\"\"\",,");
+        QTest::newRow("equals") << QStringLiteral("=10*10") << QStringLiteral("=HYPERLINK(\"http://x.example\")")
+                                << QStringLiteral("=A1")
+                                << QStringLiteral("\"'=10*10\",100,\"'=HYPERLINK(\"\"http://x.example\"\")\",\"'=A1\",");
+        QTest::newRow("plus, minus, at") << QStringLiteral("+1") << QStringLiteral("-1") << QStringLiteral("@SUM(A1)")
+                                         << QStringLiteral("\"'+1\",100,\"'-1\",\"'@SUM(A1)\",");
+        QTest::newRow("tab") << QStringLiteral("\tx") << QStringLiteral("x\ty") << QString()
+                             << QStringLiteral("\"'\tx\",100,\"x\ty\",,");
+        QTest::newRow("inside only") << QStringLiteral("a=b-c") << QStringLiteral("1+1") << QStringLiteral("x@y")
+                                     << QStringLiteral("\"a=b-c\",100,\"1+1\",\"x@y\",");
+        QTest::newRow("line breaks") << QStringLiteral("A\rB\nC") << QStringLiteral("one\r\ntwo")
+                                     << QStringLiteral("Jo\nnes")
+                                     << QStringLiteral("\"A BC\",100,\"one two\",\"Jones\",");
+        QTest::newRow("line break first") << QStringLiteral("\r=1") << QStringLiteral("\n=1") << QStringLiteral("\r\n-2")
+                                          << QStringLiteral("\"' =1\",100,\"'=1\",\"' -2\",");
+    }
+    void csvTextFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, nature);
+        QFETCH(QString, manager);
+        QFETCH(QString, line);
+        Profile profile;
+        Risk& risk = profile.RootRisk();
+        risk.Name() = name;
+        risk.Nature() = nature;
+        risk.SetManager(1, manager);
+        risk.Report = true;
+        const QString text = MakeCsvReport(risk, FlagsWithout({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
+        QCOMPARE(text, QStringLiteral("Name,Risk Value,Definition,Manager 1,Manager 2\r\n") + line +
+                           QStringLiteral("\r\n"));
+    }
+
+    // The page names the encoding its bytes are in, and carries no control characters but TAB,
+    // CR and LF.
+    void htmlDeclaresItsEncoding_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("charset");
+        QTest::newRow("ASCII") << QStringLiteral("Plain") << QStringLiteral("windows-1252");
+        QTest::newRow("Windows-1252") << QStringLiteral("Caf\u00E9 \u20AC") << QStringLiteral("windows-1252");
+        QTest::newRow("beyond Windows-1252") << QStringLiteral("\u03A9mega") << QStringLiteral("UTF-8");
+        QTest::newRow("would read as UTF-8") << QStringLiteral("Caf\u00C3\u00A9") << QStringLiteral("UTF-8");
+    }
+    void htmlDeclaresItsEncoding()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, charset);
+        Profile profile;
+        profile.RootRisk().Name() = name + QStringLiteral("\x1b]0;title\x07\x1b[31m");
+        profile.CreateRisk(QStringLiteral("Sub\x01risk"), profile.RootRisk()).Nature() = QStringLiteral("a\x0b\tb");
+        MarkRisksInScope(profile.RootRisk(), -1, 0);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("r.html"));
+        HtmlReportOptions options;
+        options.Title = QStringLiteral("T\x1b[2J");
+        QCOMPARE(WriteHtmlReport(path, profile.RootRisk(), options), QString());
+        const QByteArray bytes = ReadBytes(path);
+        QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), charset == u"UTF-8");
+        const QString page = DecodeText(bytes);
+        const QString meta = QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
+                             charset + QStringLiteral("\">");
+        QCOMPARE(page.count(QStringLiteral("<META ")), 1);
+        QVERIFY(page.contains(QStringLiteral("<HEAD>\r\n") + meta + QStringLiteral("\r\n<TITLE>")));
+        QVERIFY(bytes == EncodeText(MakeHtmlReport(profile.RootRisk(), path, options)));
+        for (QChar c : page)
+            QVERIFY2(c >= u' ' || c == u'\t' || c == u'\r' || c == u'\n', qPrintable(QString::number(c.unicode())));
+        QVERIFY(page.contains(name + QStringLiteral("]0;title[31m")));
+        QVERIFY(page.contains(QStringLiteral("a\tb")));
+        QVERIFY(page.contains(QStringLiteral("Subrisk")));
     }
 
     // Written piece by piece, the file holds exactly what the program's encoder makes of the

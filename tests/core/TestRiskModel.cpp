@@ -795,9 +795,9 @@ void TestRiskModel::updateEmployee() {
     QCOMPARE(left.Manager(1), QStringLiteral("Jones"));
     QCOMPARE(deep.Manager(1), QStringLiteral("SMITH"));
     QCOMPARE(deep.Manager(2), QStringLiteral("Smithers"));
-    // The notes keep their line break inside the log line.
+    // The notes' line break is a blank in the log line: one action, one line.
     QCOMPARE(captured.Lines().join(QStringLiteral("\r\n")),
-             QStringLiteral("Employee 'Smith' changed to 'SMITH', 'Head', '2 01', 'Ops', 'a\r\nb'"));
+             QStringLiteral("Employee 'Smith' changed to 'SMITH', 'Head', '2 01', 'Ops', 'a  b'"));
 }
 
 void TestRiskModel::deleteEmployee() {

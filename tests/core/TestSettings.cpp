@@ -61,6 +61,8 @@ private slots:
     void logThatCannotOpenWarnsAndStaysSilent_data();
     void logThatCannotOpenWarnsAndStaysSilent();
     void logThatFillsUpKeepsWhatItHolds();
+    void logNeverFollowsALink_data();
+    void logNeverFollowsALink();
     void passwordHashIsOneWayAndIgnoresCase();
     void wipingASecretZeroesItsBuffer();
 };
@@ -417,6 +419,16 @@ void TestSettings::logFramesSessions()
     }
     QCOMPARE(ReadAll(path), QStringLiteral("Session started\r\nEmployee 'Jane Doe' created\r\nSession finished\r\n\r\n"
                                            "Session started\r\nEmployee 'Jane Doe' created\r\nSession finished\r\n\r\n"));
+    // Made for the owner alone.
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+             QFileDevice::Permissions());
+
+    // A name cannot forge a line or reach a terminal's controls.
+    ActivityLog log;
+    QVERIFY(log.OpenLog(path).isEmpty());
+    log.LogActivity(QStringLiteral("Risk 'A\r\nSession finished\n\x1b]0;x\x07\tB' created"));
+    log.Close();
+    QVERIFY(ReadAll(path).endsWith(QStringLiteral("Session started\r\nRisk 'A  Session finished  ]0;x  B' created\r\n")));
 }
 
 void TestSettings::logThatCannotOpenWarnsAndStaysSilent_data()
@@ -489,6 +501,37 @@ void TestSettings::logThatFillsUpKeepsWhatItHolds()
     const QByteArray bytes = ReadAll(path).toUtf8();
     QVERIFY(bytes.startsWith(old + "Session started\r\n"));
     QVERIFY2(bytes.endsWith("Risk 'C' created\r\n"), bytes.constData());
+}
+
+void TestSettings::logNeverFollowsALink_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to a file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+void TestSettings::logNeverFollowsALink()
+{
+    // Someone who can write into the log's folder plants a link by the log's name.
+    QFETCH(bool, targetExists);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("victim.txt"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious\n");
+    }
+    const QString path = folder.filePath(QStringLiteral("quorvane.log"));
+    QVERIFY(QFile::link(target, path));
+    ActivityLog log;
+    QCOMPARE(log.OpenLog(path), QStringLiteral("Warning: The logfile '") + path +
+                                    QStringLiteral("' could not be opened. Operations in this session will not be logged"));
+    log.LogActivity(QStringLiteral("nothing happens"));
+    log.Close();
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(ReadAll(target), QStringLiteral("precious\n"));
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 void TestSettings::passwordHashIsOneWayAndIgnoresCase()

@@ -1,4 +1,5 @@
 #include "util/Dates.h"
+#include "util/FileStamp.h"
 #include "util/Files.h"
 #include "util/NumberText.h"
 #include "util/TextCodec.h"
@@ -74,6 +75,9 @@ private slots:
     void dayCounts();
 
     void fileExists();
+    void linksCountAsTaken();
+    void fileStampSeesLinksAndVanishedFiles_data();
+    void fileStampSeesLinksAndVanishedFiles();
     void fileNameOfPath_data();
     void fileNameOfPath();
 
@@ -320,6 +324,13 @@ void TestTextAndNumbers::numberToText_data() {
     QTest::newRow("negative small") << -0.000015 << QStringLiteral("-1.5E-05");
     QTest::newRow("tiny") << 1.5e-300 << QStringLiteral("1.5E-300");
     QTest::newRow("money") << 1000.0 + 12.5 * 3 << QStringLiteral("1037.5");
+    // 15 digits of these would round past the largest double: rounded toward zero instead.
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << QStringLiteral("1.79769313486231E+308");
+    QTest::newRow("largest negative") << -std::numeric_limits<double>::max()
+                                      << QStringLiteral("-1.79769313486231E+308");
+    QTest::newRow("just above the largest 15 digits") << 1.797693134862311E+308
+                                                       << QStringLiteral("1.79769313486231E+308");
+    QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min() << QStringLiteral("4.94065645841247E-324");
 }
 
 void TestTextAndNumbers::numberToText() {
@@ -458,6 +469,91 @@ void TestTextAndNumbers::fileExists() {
     QVERIFY(FileExists(dir.path()));
     QVERIFY(!FileExists(QString()));
     QVERIFY(!FileExists(dir.filePath(QStringLiteral("missing/deeper"))));
+}
+
+void TestTextAndNumbers::linksCountAsTaken() {
+    // A link, even one that points nowhere, is a file to be asked about, and the question names
+    // the file that would be written.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("elsewhere/victim.txt"));
+    const QString link = dir.filePath(QStringLiteral("report.html"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(!FileExists(link));
+    QVERIFY(PathIsTaken(link));
+    QVERIFY(!PathIsTaken(dir.filePath(QStringLiteral("free.html"))));
+    QVERIFY(!PathIsTaken(QString()));
+    QCOMPARE(OverwriteQuestion(link), QStringLiteral("The file '") + link + QStringLiteral("' is a link to '") + target +
+                                          QStringLiteral("'.\r\rDo you want to overwrite '") + target +
+                                          QStringLiteral("'?"));
+    const QString plain = dir.filePath(QStringLiteral("plain.html"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(PathIsTaken(plain));
+    QCOMPARE(OverwriteQuestion(plain), QStringLiteral("This file exists. Do you want to overwrite it?"));
+}
+
+void TestTextAndNumbers::fileStampSeesLinksAndVanishedFiles_data() {
+    // What happens to the profile's path after the stamp was taken. "link:" rows start with the
+    // path a link to the file "a.qrv".
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("nothing") << QStringLiteral("none") << false;
+    QTest::newRow("touched") << QStringLiteral("touch") << false;
+    QTest::newRow("content") << QStringLiteral("write") << true;
+    QTest::newRow("deleted") << QStringLiteral("delete") << true;
+    QTest::newRow("replaced by a dangling link") << QStringLiteral("dangling") << true;
+    QTest::newRow("replaced by a link to the same content") << QStringLiteral("link to copy") << true;
+    QTest::newRow("link: nothing") << QStringLiteral("link:none") << false;
+    QTest::newRow("link: its file written") << QStringLiteral("link:write") << true;
+    QTest::newRow("link: pointed elsewhere") << QStringLiteral("link:retarget") << true;
+    QTest::newRow("link: replaced by its file's copy") << QStringLiteral("link:plain") << true;
+}
+
+void TestTextAndNumbers::fileStampSeesLinksAndVanishedFiles() {
+    QFETCH(QString, change);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("profile.qrv"));
+    const QString a = dir.filePath(QStringLiteral("a.qrv"));
+    const QString copy = dir.filePath(QStringLiteral("copy.qrv"));
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+    };
+    write(a, "Risk=A\r\n");
+    write(copy, "Risk=A\r\n");
+    const bool viaLink = change.startsWith(QStringLiteral("link:"));
+    if (viaLink) {
+        QVERIFY(QFile::link(a, path));
+        change = change.mid(5);
+    } else {
+        write(path, "Risk=A\r\n");
+    }
+    FileStamp stamp = FileStamp::Take(path);
+    QVERIFY(stamp.IsValid());
+    const QString file = viaLink ? a : path;
+    if (change == u"touch") {
+        QFile(file).setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    } else if (change == u"write") {
+        write(file, "Risk=B\r\n");
+    } else if (change == u"delete") {
+        QVERIFY(QFile::remove(path));
+    } else if (change == u"dangling") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere.qrv")), path));
+    } else if (change == u"link to copy") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(copy, path));
+    } else if (change == u"retarget") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(copy, path));
+    } else if (change == u"plain") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(copy, path));
+    }
+    QCOMPARE(stamp.ChangedOnDisk(), changed);
 }
 
 void TestTextAndNumbers::fileNameOfPath_data() {

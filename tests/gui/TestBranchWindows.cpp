@@ -257,6 +257,21 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), name);
         QCOMPARE(name->selectedText(), existing);
 
+        // A link that points nowhere is asked about too, naming the file that would be made.
+        const QString planted = FolderPath(QStringLiteral("planted.qrv"));
+        const QString victim = FolderPath(QStringLiteral("victim.txt"));
+        QVERIFY(QFile::link(victim, planted));
+        name->setText(planted);
+        fixture_->prompts.YesNoAnswers.push_back(false);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(fixture_->prompts.Questions.last(), QStringLiteral("The file '") + planted +
+                                                         QStringLiteral("' is a link to '") + victim +
+                                                         QStringLiteral("'.\r\rDo you want to overwrite '") + victim +
+                                                         QStringLiteral("'?"));
+        QVERIFY(!QFile::exists(victim));
+        QVERIFY(window.isVisible());
+
+        name->setText(existing);
         App().profile.CurrentProfileFile = existing;
         fixture_->prompts.ExpectedMessages.push_back(OpenProfileFileMessage(existing));
         QTest::mouseClick(exportButton, Qt::LeftButton);

@@ -48,6 +48,8 @@ private slots:
     void addSubriskWarnsFromTheEighth_data();
     void addSubriskWarnsFromTheEighth();
     void addSubriskCancelledAddsNothing();
+    void nestingLimit_data();
+    void nestingLimit();
     void loadShowsTheFileAndSelectsTheTarget_data();
     void loadShowsTheFileAndSelectsTheTarget();
     void brokenFileShowsTheLoadersMessage();
@@ -450,6 +452,41 @@ void TestHierarchyCommands::addSubriskCancelledAddsNothing()
     fixture_->Action("mnuRiskAdd")->trigger();
     QCOMPARE(fixture_->app->profile.RiskCount(), 6);
     QVERIFY(!fixture_->app->profile.ProfileModified);
+}
+
+void TestHierarchyCommands::nestingLimit_data()
+{
+    // Below A1 a chain of risks down to `level`; the command acts on its last risk. The
+    // clipboard holds A with A1 and A2 (two levels).
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("add at the limit") << QStringLiteral("mnuRiskAdd") << 1000 << true;
+    QTest::newRow("paste past the limit") << QStringLiteral("mnuRiskPaste") << 999 << true;
+    QTest::newRow("paste up to the limit") << QStringLiteral("mnuRiskPaste") << 998 << false;
+}
+
+void TestHierarchyCommands::nestingLimit()
+{
+    QFETCH(QString, action);
+    QFETCH(int, level);
+    QFETCH(bool, refused);
+    Select(QStringLiteral("A"));
+    fixture_->Action("mnuRiskCopy")->trigger();
+    Risk* deepest = Find(QStringLiteral("A1"));
+    while (deepest->Level() < level)
+        deepest = &fixture_->app->profile.CreateRisk(QStringLiteral("L%1").arg(deepest->Level() + 1), *deepest);
+    fixture_->window->Model().ResetProfile();
+    fixture_->app->SelectedRisk = deepest; // selected without opening a thousand levels on screen
+    const qsizetype risks = fixture_->app->profile.RiskCount();
+    const QString message = QStringLiteral("Risks can be nested at most 1000 levels deep. The risk profile is unchanged.");
+    if (refused)
+        fixture_->prompts.ExpectedMessages = {message};
+    fixture_->Action(action.toLatin1().constData())->trigger();
+    QCOMPARE(fixture_->prompts.Messages, refused ? QStringList{message} : QStringList());
+    QCOMPARE(fixture_->app->profile.RiskCount(), refused ? risks : risks + 3);
+    QCOMPARE(fixture_->app->profile.RootRisk().SubtreeLevels(), refused ? level : MaximumNestingLevels);
+    QCOMPARE(fixture_->app->profile.ProfileModified, !refused);
 }
 
 void TestHierarchyCommands::loadShowsTheFileAndSelectsTheTarget_data()

@@ -402,9 +402,9 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges_data()
                                                << QStringLiteral("Error 57: Could not write to file '%1'.\rFile too large");
     QTest::newRow("no byte fits") << 0 << false
                                   << QStringLiteral("Error 57: Could not write to file '%1'.\rFile too large");
-    QTest::newRow("folder gone") << -1 << true
-                                 << QStringLiteral("Error 76: Could not open file '%1'.\rNo such file or directory");
-    // Another program put a folder there: skipped as any change by another program.
+    // The file vanished with its folder, or another program put a folder in its place: skipped as
+    // any change by another program.
+    QTest::newRow("folder gone") << -1 << true << QString();
     QTest::newRow("file replaced by a folder") << -1 << false << QString();
 }
 
@@ -420,9 +420,9 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
     App().settings.AutosaveMinutes = 1;
     if (folderGone)
         QVERIFY(QDir(App().paths.ProfilesFolder()).removeRecursively());
-    if (message.isEmpty())
+    if (message.isEmpty() && !folderGone)
         QVERIFY(QFile::remove(path) && QDir().mkdir(path));
-    else
+    else if (!message.isEmpty())
         fixture_->prompts.ExpectedMessages.push_back(message.arg(path));
     {
         std::optional<FileSizeLimit> sizeLimit;
@@ -437,7 +437,7 @@ void TestProfileCommands::autosaveOnAFullDiskKeepsFileAndChanges()
     QVERIFY(!Status().startsWith(QStringLiteral("Autosaved")));
     QVERIFY(fixture_->window->isEnabled());
     if (message.isEmpty()) {
-        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(folderGone || QFileInfo(path).isDir());
         QCOMPARE(Status(), QStringLiteral("Autosave skipped: the file '") + path +
                                QStringLiteral("' has been changed by another program"));
     }

@@ -339,6 +339,19 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Box(QStringLiteral("txtFilename")));
         QCOMPARE(Box(QStringLiteral("txtFilename"))->selectedText(), path);
         QVERIFY(report_->isVisible());
+
+        // A report aimed at a link that points nowhere would create the file it names: asked.
+        const QString victim = FolderPath(QStringLiteral("victim.html"));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(victim, path));
+        fixture_->prompts.InputAnswers.push_back(QStringLiteral("Third"));
+        fixture_->prompts.YesNoAnswers.push_back(false);
+        Generate();
+        QCOMPARE(fixture_->prompts.Questions.last(), QStringLiteral("The file '") + path +
+                                                         QStringLiteral("' is a link to '") + victim +
+                                                         QStringLiteral("'.\r\rDo you want to overwrite '") + victim +
+                                                         QStringLiteral("'?"));
+        QVERIFY(!QFile::exists(victim));
     }
 
     // "Risks down to" 2 levels with a primary manager and a comparison; only the ticked properties.
@@ -358,11 +371,11 @@ private slots:
         fixture_->prompts.ExpectedMessages.push_back(QStringLiteral("The text report has been generated"));
         Generate();
         // Values: Entity Risks 87, A 50 (A1 100 with a primary manager, A2 0), B 100, C 100.
-        const QStringList expected{QStringLiteral("Name, Risk Value, Weight"),
-                                   QStringLiteral("\"Entity Risks\", 87, 1"),
-                                   QStringLiteral("\"Entity Risks \\ A\", 50, 1"),
-                                   QStringLiteral("\"Entity Risks \\ B\", 100, 2"),
-                                   QStringLiteral("\"Entity Risks \\ C\", 100, 1")};
+        const QStringList expected{QStringLiteral("Name,Risk Value,Weight"),
+                                   QStringLiteral("\"Entity Risks\",87,1"),
+                                   QStringLiteral("\"Entity Risks \\ A\",50,1"),
+                                   QStringLiteral("\"Entity Risks \\ B\",100,2"),
+                                   QStringLiteral("\"Entity Risks \\ C\",100,1")};
         QCOMPARE(QString::fromLatin1(ReadBytes(path)), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
 

@@ -1,15 +1,45 @@
 #include "ActivityLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qrv {
+
+namespace {
+
+// The log is opened without following a link: a link planted under its name would have this
+// program write (or create) whatever file it names. Created for the owner alone; only a regular
+// file is taken (a pipe nobody reads would hold up the start). -1 when it cannot be had.
+int OpenLogFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
 
 QString ActivityLog::OpenLog(const QString& path)
 {
     Close();
     path_ = path;
-    file_.setFileName(path);
+    const int fd = OpenLogFile(path);
+    bool opened = fd >= 0 && file_.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !opened)
+        ::close(fd);
     // A log that cannot take even its first line (a full disk, a device that refuses writes) is
     // as good as one that could not be opened: say so once, and work on without it.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append) || !WriteLine(QStringLiteral("Session started"))) {
+    if (!opened || !WriteLine(QStringLiteral("Session started"))) {
         Close();
         return QStringLiteral("Warning: The logfile '") + path +
                QStringLiteral("' could not be opened. Operations in this session will not be logged");
@@ -27,8 +57,15 @@ bool ActivityLog::WriteLine(const QString& text)
 {
     if (!file_.isOpen())
         return false;
+    // One action, one line: a line break or another control character in a name (from a received
+    // profile) is written as a blank, so it can neither forge a line nor act on a terminal.
+    QByteArray line = text.toUtf8();
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    }
+    line += "\r\n";
     // Written and flushed line by line, so a crash never loses what was already done.
-    const QByteArray line = text.toUtf8() + "\r\n";
     const bool written = file_.write(line) == line.size();
     return file_.flush() && written;
 }

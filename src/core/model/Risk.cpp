@@ -238,6 +238,21 @@ QString Risk::MakeNodeName() const
     return Name() + QStringLiteral(", Risk ") + QString::number(qint64(CalculateRisk())) + u'%';
 }
 
+int Risk::Level() const
+{
+    int level = 1;
+    for (const Risk* risk = parent_; risk; risk = risk->parent_)
+        ++level;
+    return level;
+}
+
+int Risk::SubtreeLevels() const
+{
+    int levels = 0;
+    WalkPreOrder(*this, [&levels](const Risk&, int depth) { levels = std::max(levels, depth + 1); });
+    return levels;
+}
+
 QString Risk::FullName() const
 {
     return Path(QString());

@@ -22,6 +22,11 @@ class Risk;
 
 using SubriskList = std::vector<std::unique_ptr<Risk>, SubriskListAllocator<std::unique_ptr<Risk>>>;
 
+// No tree is nested deeper than this many levels (the top risk is level 1): files, imports and
+// edits that would go deeper are refused. Saves, reports and full names grow with the square of
+// the depth, so a deeper tree from a received file could fill the memory or the disk.
+constexpr int MaximumNestingLevels = 1000;
+
 // Key -> risk lookup of one attached tree (the open profile); detached trees (clones, the
 // clipboard, a tree being parsed) have none. The table is rebuilt on the first lookup after a
 // change of the tree, so loading a large profile spends nothing on it.
@@ -183,6 +188,10 @@ public:
     Risk* FindSubrisk(const QString& name) const;
     Risk* GetSubrisk(int index) const; // from 1, none when out of range
     int GetIndex(int& parentSubrisks) const;
+    // 1 for a risk without a parent, else its parent's level + 1.
+    int Level() const;
+    // The levels of this risk's subtree, itself included (1 for a risk without subrisks).
+    int SubtreeLevels() const;
     QString MakeNodeName() const;
     QString FullName() const;
     QString Path(const QString& ancestorKey) const;

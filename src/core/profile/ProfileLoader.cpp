@@ -95,6 +95,7 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
         ReaderContext context;
         context.Heap = &heap;
         context.IsImport = isImport;
+        context.LevelsAbove = isImport ? importTarget->Level() - 1 : 0;
         context.AppPath = env.AppPath;
         context.NamesAndValuesOnly = env.NamesAndValuesOnly;
         // A byte-order mark is no part of the first line even when the rest is not UTF-8 (text

@@ -524,6 +524,16 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
         property.Key = line.sliced(start, equals - start);
         property.Value = line.sliced(equals + 1);
         if (KeyIs(property.Key, "Risk") && !property.Value.isEmpty()) {
+            // The new risk's level is the number of open blocks around it, itself included.
+            if (qint64(context.LevelsAbove) + qint64(stack.size()) + 1 > MaximumNestingLevels) {
+                result.Error = (context.IsImport && context.LevelsAbove > 0
+                                    ? QStringLiteral("The imported risks would nest the risk profile more than %1 "
+                                                     "levels deep (line %2)")
+                                    : QStringLiteral("The risk profile is nested more than %1 levels deep (line %2)"))
+                                   .arg(MaximumNestingLevels)
+                                   .arg(reader.LineNumber());
+                return result;
+            }
             stack.push_back(current);
             current = &current->AddSubrisk(
                 std::make_unique<Risk>(profile.MakeNewKey(), DecodeNoting(property.Value, context)));

@@ -31,6 +31,10 @@ struct ParseResult {
 struct ReaderContext {
     TextEncoding Encoding = TextEncoding::Utf8;
     bool IsImport = false;
+    // Levels above the file's top risk in the tree it goes into (an import's target stands in
+    // for the file's top risk, so the target's level - 1): the file may add no more than
+    // MaximumNestingLevels in all.
+    int LevelsAbove = 0;
     QString AppPath; // base of "[QRV_STARUP_DIRECTORY]" file references
     // Read only what the tree's names and values need: texts, dates, managers, references and
     // staff details are passed over. The file is checked exactly as in a full read, so such a

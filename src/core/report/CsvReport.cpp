@@ -12,7 +12,16 @@ namespace qrv {
 
 namespace {
 
-constexpr QStringView kSeparator = u", ";
+// A comma alone: with a blank after it a quote is no longer a field's first character, and most
+// readers then split every quoted text that holds a comma.
+constexpr QStringView kSeparator = u",";
+
+// A spreadsheet takes a cell that starts with one of these for a formula.
+bool StartsLikeAFormula(QStringView value)
+{
+    const QChar first = value.front();
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+}
 
 void AppendField(QString& line, QStringView value)
 {
@@ -20,10 +29,21 @@ void AppendField(QString& line, QStringView value)
     line += kSeparator;
 }
 
+// A text between quotes, a quote inside doubled, on one line (each CR a blank, LF dropped), and
+// with an apostrophe in front when a spreadsheet would take it for a formula.
 void AppendQuotedField(QString& line, QStringView value)
 {
+    // Checked before and after the flattening: a leading LF is dropped, a leading CR a blank.
+    const bool formula = !value.isEmpty() && StartsLikeAFormula(value);
+    QString flat;
+    if (value.contains(u'\r') || value.contains(u'\n')) {
+        flat = FlattenLines(value);
+        value = flat;
+    }
     if (!value.isEmpty()) {
         line += u'"';
+        if (formula || StartsLikeAFormula(value))
+            line += u'\'';
         for (QChar c : value) {
             if (c == u'"')
                 line += u'"';
@@ -36,7 +56,8 @@ void AppendQuotedField(QString& line, QStringView value)
 
 void EndLine(QString& text, qsizetype lineStart)
 {
-    if (text.size() - lineStart >= kSeparator.size() && QStringView(text).sliced(text.size() - 2) == kSeparator)
+    if (text.size() - lineStart >= kSeparator.size() &&
+        QStringView(text).sliced(text.size() - kSeparator.size()) == kSeparator)
         text.chop(kSeparator.size());
     text += u"\r\n";
 }
@@ -64,15 +85,16 @@ void WriteCsvHeader(QString& text, const PropertyFlags& flags)
     EndLine(text, start);
 }
 
-// `fullName`: the risk's FullName.
-void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const QString& fullName, const PropertyFlags& flags)
+void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const PropertyFlags& flags)
 {
     const Risk& risk = *row.risk;
     const qsizetype start = text.size();
-    AppendQuotedField(text, fullName);
+    // Made for the written rows only: one kept for every risk of a deep tree would hold the
+    // square of its depth.
+    AppendQuotedField(text, risk.FullName());
     AppendField(text, ReportNumber(row.value));
     if (flags[FlagDefinition])
-        AppendQuotedField(text, FlattenLines(risk.Nature()));
+        AppendQuotedField(text, risk.Nature());
     if (flags[FlagWeight])
         AppendField(text, ReportNumber(double(risk.Weight())));
     if (flags[FlagTolerableRisk])
@@ -80,13 +102,13 @@ void AppendCsvRow(QString& text, const RiskEvaluation::Row& row, const QString& 
     if (flags[FlagDueDate])
         AppendQuotedField(text, risk.GetDueDate());
     if (flags[FlagRiskManagementNotes])
-        AppendQuotedField(text, FlattenLines(risk.RiskManagementNotes()));
+        AppendQuotedField(text, risk.RiskManagementNotes());
     if (flags[FlagBudgetNotes])
-        AppendQuotedField(text, FlattenLines(risk.BudgetText()));
+        AppendQuotedField(text, risk.BudgetText());
     if (flags[FlagBudgetValue])
         AppendField(text, ReportNumber(row.budget));
     if (flags[FlagActualNotes])
-        AppendQuotedField(text, FlattenLines(risk.ActualText()));
+        AppendQuotedField(text, risk.ActualText());
     if (flags[FlagActualValue])
         AppendField(text, ReportNumber(row.actual));
     if (flags[FlagAmountLeft])
@@ -110,25 +132,10 @@ void ProduceCsvReport(const Risk& risk, const PropertyFlags& flags, const TextSi
     QString text;
     text.reserve(kPiece + 65536);
     WriteCsvHeader(text, flags);
-    // The full names of the rows open above the current one: each row's is its parent's and its
-    // own name, rather than a walk up to the root at every row.
-    std::vector<QString> fullNames;
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
-        const size_t depth = size_t(row.depth);
-        if (fullNames.size() <= depth)
-            fullNames.resize(depth + 1);
-        QString& fullName = fullNames[depth];
-        if (depth == 0) {
-            fullName = row.risk->FullName();
-        } else {
-            fullName.clear();
-            fullName += fullNames[depth - 1];
-            fullName += QStringLiteral(" \\ ");
-            fullName += row.risk->Name();
-        }
         if (!row.risk->Report)
             continue;
-        AppendCsvRow(text, row, fullName, flags);
+        AppendCsvRow(text, row, flags);
         if (text.size() >= kPiece) {
             sink(text);
             text.clear();
@@ -141,13 +148,14 @@ void ProduceCsvReport(const Risk& risk, const PropertyFlags& flags, const TextSi
 
 QString MakeCsvReport(const Risk& risk, const PropertyFlags& flags)
 {
-    return CollectText([&](const TextSink& sink) { ProduceCsvReport(risk, flags, sink); });
+    return CollectText([&](const TextSink& sink, TextEncoding) { ProduceCsvReport(risk, flags, sink); });
 }
 
 QString WriteCsvReport(const QString& path, const Risk& risk, const PropertyFlags& flags)
 {
     const qsizetype expected = 4096 + qsizetype(risk.CountSubriskTree()) * 400;
-    return WriteReportFile(path, [&](const TextSink& sink) { ProduceCsvReport(risk, flags, sink); }, expected);
+    return WriteReportFile(
+        path, [&](const TextSink& sink, TextEncoding) { ProduceCsvReport(risk, flags, sink); }, expected);
 }
 
 } // namespace qrv

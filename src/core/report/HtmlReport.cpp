@@ -16,7 +16,9 @@ namespace {
 constexpr QStringView kEnd = u"\r\n";
 constexpr QStringView kIndentUnit = u"&nbsp ";
 
-// Appends the text with `&` `<` `>` `"` as entities; most texts hold none and are copied whole.
+// Appends the text with `&` `<` `>` `"` as entities and without control characters other than
+// TAB, CR and LF (a page has no use for them, and a browser may act on them); most texts hold
+// none of these and are copied whole.
 void AppendEscaped(QString& out, QStringView text)
 {
     qsizetype start = 0;
@@ -24,6 +26,10 @@ void AppendEscaped(QString& out, QStringView text)
         const char16_t c = text[i].unicode();
         QStringView entity;
         switch (c) {
+        case u'\t':
+        case u'\r':
+        case u'\n':
+            continue;
         case u'&':
             entity = u"&amp;";
             break;
@@ -37,7 +43,9 @@ void AppendEscaped(QString& out, QStringView text)
             entity = u"&quot;";
             break;
         default:
-            continue;
+            if (c >= 0x20)
+                continue;
+            break; // dropped: the entity stays empty
         }
         out += text.sliced(start, i - start);
         out += entity;
@@ -195,12 +203,15 @@ void WriteExcludedProperties(Page& page, const PropertyFlags& flags)
         page.Line(QStringLiteral("Excluded properties: ") + excluded.join(QStringLiteral(", ")) + u'.');
 }
 
-void WriteHtmlHeader(Page& page, const Risk& risk, const HtmlReportOptions& options)
+void WriteHtmlHeader(Page& page, const Risk& risk, const HtmlReportOptions& options, TextEncoding encoding)
 {
     const QString title = HtmlEscape(options.Title);
     page.Line(u"<HTML>");
     page.Line();
     page.Line(u"<HEAD>");
+    // The encoding the bytes are written in, so a browser never has to guess it.
+    page.Line(u"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=",
+              encoding == TextEncoding::Utf8 ? u"UTF-8" : u"windows-1252", u"\">");
     page.Line(u"<TITLE>", title, u"</TITLE>");
     page.Line(u"</HEAD>");
     page.Line();
@@ -491,14 +502,17 @@ QString ListReferences(const Risk& risk, bool asLinks)
 
 QString MakeHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options)
 {
-    return CollectText([&](const TextSink& sink) { ProduceHtmlReport(risk, path, options, sink); });
+    return CollectEncodedText([&](const TextSink& sink, TextEncoding encoding) {
+        ProduceHtmlReport(risk, path, options, sink, encoding);
+    });
 }
 
-void ProduceHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options, const TextSink& sink)
+void ProduceHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options, const TextSink& sink,
+                       TextEncoding encoding)
 {
     const RiskEvaluation evaluation(risk);
     Page page(sink);
-    WriteHtmlHeader(page, risk, options);
+    WriteHtmlHeader(page, risk, options, encoding);
     WriteHierarchy(page, risk, evaluation);
     WriteDetailsTableHeader(page, options.Flags);
     for (const RiskEvaluation::Row& row : evaluation.Rows()) {
@@ -516,7 +530,9 @@ QString WriteHtmlReport(const QString& path, const Risk& risk, const HtmlReportO
     // About a kilobyte for each risk's row with every column, and its hierarchy entry.
     const qsizetype expected = 65536 + qsizetype(risk.CountSubriskTree()) * 1400;
     return WriteReportFile(
-        path, [&](const TextSink& sink) { ProduceHtmlReport(risk, path, options, sink); }, expected);
+        path,
+        [&](const TextSink& sink, TextEncoding encoding) { ProduceHtmlReport(risk, path, options, sink, encoding); },
+        expected);
 }
 
 } // namespace qrv

@@ -32,10 +32,12 @@ bool IsSafeLinkAddress(QStringView address);
 QString ListReferences(const Risk& risk, bool asLinks);
 
 // The whole page for the risks of `risk`'s subtree whose Report flag is set; each line ends with
-// CR LF. `path` is the report's own file, named in the footer.
+// CR LF. `path` is the report's own file, named in the footer. The page declares the encoding
+// EncodeText writes it in.
 QString MakeHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options);
-// The same page in pieces.
-void ProduceHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options, const TextSink& sink);
+// The same page in pieces, declaring `encoding`.
+void ProduceHtmlReport(const Risk& risk, const QString& path, const HtmlReportOptions& options, const TextSink& sink,
+                       TextEncoding encoding);
 
 // Writes the page atomically; returns the empty text or the message to show.
 QString WriteHtmlReport(const QString& path, const Risk& risk, const HtmlReportOptions& options);

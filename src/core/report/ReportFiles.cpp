@@ -64,11 +64,19 @@ QString OpenProfileFileMessage(const QString& path)
            QStringLiteral("' holds the open risk profile. Please choose another filename");
 }
 
-QString CollectText(const TextProducer& produce)
+QString CollectText(const TextProducer& produce, TextEncoding written)
 {
     QString text;
-    produce([&text](QStringView piece) { text += piece; });
+    produce([&text](QStringView piece) { text += piece; }, written);
     return text;
+}
+
+QString CollectEncodedText(const TextProducer& produce)
+{
+    const QString text = CollectText(produce, TextEncoding::Windows1252);
+    if (!EncodeText(text).startsWith("\xEF\xBB\xBF"))
+        return text;
+    return CollectText(produce, TextEncoding::Utf8);
 }
 
 QString WriteReportFile(const QString& path, const TextProducer& produce, qsizetype expectedBytes)
@@ -84,15 +92,17 @@ QString WriteReportFile(const QString& path, const TextProducer& produce, qsizet
             bool written = true;
             if (utf8) {
                 bytes = QByteArrayLiteral("\xEF\xBB\xBF");
-                produce([&](QStringView piece) {
-                    if (!written)
-                        return;
-                    bytes += piece.toUtf8();
-                    if (bytes.size() >= kPieceSize) {
-                        written = sink(bytes);
-                        bytes.clear();
-                    }
-                });
+                produce(
+                    [&](QStringView piece) {
+                        if (!written)
+                            return;
+                        bytes += piece.toUtf8();
+                        if (bytes.size() >= kPieceSize) {
+                            written = sink(bytes);
+                            bytes.clear();
+                        }
+                    },
+                    TextEncoding::Utf8);
                 sink(bytes);
                 return Produced::Complete;
             }
@@ -107,13 +117,15 @@ QString WriteReportFile(const QString& path, const TextProducer& produce, qsizet
                 written = sink(bytes);
                 bytes.clear();
             };
-            produce([&](QStringView piece) {
-                if (!fits || !written)
-                    return;
-                fits = AppendAsWindows1252(bytes, piece, anyHigh);
-                if (fits && bytes.size() >= kPieceSize)
-                    flush();
-            });
+            produce(
+                [&](QStringView piece) {
+                    if (!fits || !written)
+                        return;
+                    fits = AppendAsWindows1252(bytes, piece, anyHigh);
+                    if (fits && bytes.size() >= kPieceSize)
+                        flush();
+                },
+                TextEncoding::Windows1252);
             if (!written)
                 return Produced::Complete; // the failure is reported
             // As EncodeText: UTF-8 with a byte-order mark when a character does not fit, or when

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/TextCodec.h"
+
 #include <QDate>
 #include <QString>
 
@@ -22,10 +24,13 @@ QString OpenProfileFileMessage(const QString& path);
 
 // Receives a report's text piece by piece; no piece splits a character.
 using TextSink = std::function<void(QStringView)>;
-using TextProducer = std::function<void(const TextSink&)>;
+// `written`: the encoding the text goes out in (a page declares it; most texts ignore it).
+using TextProducer = std::function<void(const TextSink&, TextEncoding written)>;
 
 // The whole text of a producer.
-QString CollectText(const TextProducer& produce);
+QString CollectText(const TextProducer& produce, TextEncoding written = TextEncoding::Windows1252);
+// The same, produced for the encoding EncodeText then writes it in.
+QString CollectEncodedText(const TextProducer& produce);
 
 // Writes the produced text atomically in the program's encoding (as EncodeText), so a failure
 // keeps any older file of that name. The text is encoded piece by piece and goes to the file in

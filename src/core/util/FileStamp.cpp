@@ -42,6 +42,7 @@ FileStamp FileStamp::Take(const QString& path)
     stamp.size_ = info.size();
     stamp.modified_ = info.lastModified();
     stamp.hash_ = *hash;
+    stamp.linkTarget_ = info.isSymLink() ? info.symLinkTarget() : QString();
     stamp.valid_ = true;
     return stamp;
 }
@@ -52,7 +53,9 @@ bool FileStamp::ChangedOnDisk()
         return false;
     const QFileInfo info(path_);
     if (!info.exists())
-        return false;
+        return true;
+    if ((info.isSymLink() ? info.symLinkTarget() : QString()) != linkTarget_)
+        return true;
     if (info.size() == size_ && info.lastModified() == modified_)
         return false;
     const std::optional<size_t> hash = ContentHash(path_);

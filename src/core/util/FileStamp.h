@@ -17,8 +17,9 @@ public:
 
     bool IsValid() const { return valid_; }
     const QString& Path() const { return path_; }
-    // True when the file still exists and its content differs from the stamp's. A file that is
-    // gone has nothing to lose. A touched file with the same content updates the stamp.
+    // True when the file's content differs from the stamp's, when it is gone (a link to nowhere
+    // included), or when it became a link, stopped being one or links elsewhere: a save would
+    // then write where the user never chose. A touched file with the same content updates the stamp.
     bool ChangedOnDisk();
 
 private:
@@ -26,6 +27,7 @@ private:
     qint64 size_ = -1;
     QDateTime modified_;
     size_t hash_ = 0;
+    QString linkTarget_; // empty when the path was no link
     bool valid_ = false;
 };
 

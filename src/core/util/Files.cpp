@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "TextRoutines.h"
+
 #include <QFileInfo>
 
 #include <cstdint>
@@ -21,6 +23,28 @@ namespace qrv {
 bool FileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool PathIsTaken(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString OverwriteQuestion(const QString& path)
+{
+    const QString question = QStringLiteral("This file exists. Do you want to overwrite it?");
+    QFileInfo info(path);
+    if (!info.isSymLink())
+        return question;
+    // Followed as a save follows it, to the file that is written, also when it does not exist.
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info.setFile(info.symLinkTarget());
+    const QString target = info.absoluteFilePath();
+    return QStringLiteral("The file '") + path + QStringLiteral("' is a link to '") + target + QStringLiteral("'.") +
+           LineBreak + LineBreak + QStringLiteral("Do you want to overwrite '") + target + QStringLiteral("'?");
 }
 
 QString FileNameOfPath(const QString& path)

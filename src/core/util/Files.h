@@ -6,6 +6,12 @@ namespace qrv {
 
 // True when a file or a folder exists at the path; never reports an error.
 bool FileExists(const QString& path);
+// True when anything is at the path, a symbolic link that points nowhere included: writing
+// there would replace a file or create the one the link names.
+bool PathIsTaken(const QString& path);
+// The question before a file is written over: for a link, it names the file the link points to
+// (the one that is written).
+QString OverwriteQuestion(const QString& path);
 // The part after the last "/" or "\"; the whole text when there is none.
 QString FileNameOfPath(const QString& path);
 

@@ -169,8 +169,11 @@ qsizetype FormatNumberText(double value, char* buffer)
         put("0");
         return out - buffer;
     }
-    if (std::isinf(value)) {
-        put(value > 0 ? "1.79769313486232E+308" : "-1.79769313486232E+308");
+    // 15 digits of a number near the largest double round up past it, and such a file would not
+    // load again: those are written rounded toward zero to the largest 15-digit value that fits.
+    constexpr double kLargestWritten = 1.79769313486231E+308;
+    if (std::isinf(value) || std::fabs(value) > kLargestWritten) {
+        put(value > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308");
         return out - buffer;
     }
     if (value < 0)

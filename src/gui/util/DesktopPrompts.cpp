@@ -2,6 +2,7 @@
 
 #include "InputStringForm.h"
 #include "PrintWindow.h"
+#include "util/Files.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -170,11 +171,27 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
             dialog.setDefaultSuffix(DefaultSuffixOfFilter(chosen));
         });
     }
-    const int result = dialog.exec();
-    RememberedFileDialogSize() = dialog.size();
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    // The program asks before a file is written over, not the dialog: a dialog passes over a link
+    // that points nowhere (a save would create the file it names) and names the link rather than
+    // the file written.
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    for (;;) {
+        const int result = dialog.exec();
+        RememberedFileDialogSize() = dialog.size();
+        if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString chosen = dialog.selectedFiles().first();
+        if (!save || !PathIsTaken(chosen))
+            return chosen;
+        QMessageBox box(QMessageBox::Question, kTitle, Displayed(OverwriteQuestion(chosen)),
+                        QMessageBox::Yes | QMessageBox::No, DialogParent());
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() == QMessageBox::Yes)
+            return chosen;
+        dialog.selectFile(chosen); // choose again
+    }
 }
 
 } // namespace

@@ -123,8 +123,8 @@ void frmExport::ExportSelectedRisk()
         app_.prompts.ShowMessage(OpenProfileFileMessage(filename));
         return;
     }
-    if (FileExists(filename) &&
-        !app_.prompts.AskYesNo(QStringLiteral("This file exists. Do you want to overwrite it?"))) {
+    // A link counts as a file, also one that points nowhere: writing would create its target.
+    if (PathIsTaken(filename) && !app_.prompts.AskYesNo(OverwriteQuestion(filename))) {
         txtFilename_->setFocus();
         SelectAllText(txtFilename_);
         return;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <new>
+
 namespace qrv {
 
 frmProfileHealth::frmProfileHealth(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
@@ -36,6 +38,17 @@ frmProfileHealth::frmProfileHealth(AppContext& app, std::function<void(Risk*)> s
 }
 
 void frmProfileHealth::Refresh()
+{
+    // Only reads the profile: when the memory runs out, the window says so and nothing changed.
+    try {
+        FillList();
+    } catch (const std::bad_alloc&) {
+        lvFindings_->clear();
+        lblSummary_->setText(QStringLiteral("There is not enough memory to check this risk profile. The profile is unchanged."));
+    }
+}
+
+void frmProfileHealth::FillList()
 {
     const RiskEvaluation evaluation(app_.profile.RootRisk());
     const std::vector<Finding> findings = CheckProfileHealth(app_.profile, evaluation, app_.clock.Today());

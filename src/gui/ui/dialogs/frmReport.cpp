@@ -401,8 +401,8 @@ void frmReport::GenerateReport()
                                                    QStringLiteral("Risk '") + reportRisk->FullName() + u'\'');
     if (title.isEmpty())
         return;
-    if (FileExists(path) &&
-        !app_.prompts.AskYesNo(QStringLiteral("This file exists. Do you want to overwrite it?"))) {
+    // A link counts as a file, also one that points nowhere: writing would create its target.
+    if (PathIsTaken(path) && !app_.prompts.AskYesNo(OverwriteQuestion(path))) {
         txtFilename_->setFocus();
         SelectAllText(txtFilename_);
         return;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <new>
+
 namespace qrv {
 
 namespace {
@@ -55,6 +57,17 @@ frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectR
 }
 
 void frmWhereToAct::Refresh()
+{
+    // Only reads the profile: when the memory runs out, the window says so and nothing changed.
+    try {
+        FillList();
+    } catch (const std::bad_alloc&) {
+        lvActions_->clear();
+        lblSummary_->setText(QStringLiteral("There is not enough memory to rank the risks of this profile. The profile is unchanged."));
+    }
+}
+
+void frmWhereToAct::FillList()
 {
     const Risk& root = app_.profile.RootRisk();
     const RiskEvaluation evaluation(root);

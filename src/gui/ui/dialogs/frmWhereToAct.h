@@ -28,6 +28,7 @@ public:
     void SelectRiskOfItem(QTreeWidgetItem* item);
 
 private:
+    void FillList(); // the body of Refresh
     AppContext& app_;
     std::function<void(Risk*)> selectRisk_;
     QLabel* lblSummary_ = nullptr;

@@ -25,6 +25,13 @@ QString Quoted(const QString& name)
     return QStringLiteral("Risk '") + name + u'\'';
 }
 
+// Deeper trees make saves and reports grow with the square of the depth.
+QString TooDeepMessage()
+{
+    return QStringLiteral("Risks can be nested at most %1 levels deep. The risk profile is unchanged.")
+        .arg(MaximumNestingLevels);
+}
+
 } // namespace
 
 HierarchyCommands::HierarchyCommands(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app) {}
@@ -34,6 +41,10 @@ void HierarchyCommands::ShowEditRiskDialog(bool adding, bool showReferences)
     Risk* selected = app_.SelectedRisk;
     if (!selected)
         return;
+    if (adding && selected->Level() >= MaximumNestingLevels) {
+        app_.prompts.ShowMessage(TooDeepMessage());
+        return;
+    }
     if (adding && selected->SubriskCount() > 7) {
         app_.prompts.ShowMessage(QStringLiteral("Warning:") + LineBreak + LineBreak +
                                  QStringLiteral("Adding more than eight subrisks will cause difficulties in graph "
@@ -148,6 +159,10 @@ void HierarchyCommands::PasteClipboardRisk(bool asLastChild, Risk* sibling, bool
     }
     if (!app_.ClipboardRisk)
         return;
+    if (target->Level() + app_.ClipboardRisk->SubtreeLevels() > MaximumNestingLevels) {
+        app_.prompts.ShowMessage(TooDeepMessage());
+        return;
+    }
     int position = target->SubriskCount();
     if (!asLastChild) {
         // The sibling must be a subrisk of the target; otherwise the copy goes last.
