@@ -626,7 +626,7 @@ void TestEditRisk::referencesAreLookedAtBeforeOpening_data()
     QTest::addColumn<QString>("outcome"); // opened, started, message, asked
     QTest::addColumn<bool>("answer");     // to the question
     QTest::addColumn<QString>("expected"); // the document, the browser's argument or the message
-    const QString notFound = QStringLiteral("Error 2: ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString notFound = QStringLiteral("Error 53: Could not open file '%2'.\rFile not found");
     const QString refused = QStringLiteral("' was not opened.\r\rOnly addresses that begin with http:, https:, ftp: or "
                                            "mailto: are opened in the Web Browser.");
     QTest::newRow("document") << false << "%1/notes.txt" << "opened" << false << "%1/notes.txt";
@@ -677,7 +677,7 @@ void TestEditRisk::referencesAreLookedAtBeforeOpening()
     QVERIFY(QFile::link(folder + QStringLiteral("/run.sh"), folder + QStringLiteral("/link.txt")));
     QVERIFY(QFile::link(folder + QStringLiteral("/gone.txt"), folder + QStringLiteral("/dangling.txt")));
     reference.replace(QStringLiteral("%1"), folder);
-    expected.replace(QStringLiteral("%1"), folder);
+    expected.replace(QStringLiteral("%2"), reference).replace(QStringLiteral("%1"), folder);
 
     fixture_->Find(QStringLiteral("C"))->References() = {{reference, isURL}};
     fixture_->app->settings.WebBrowserPath = QStringLiteral("/opt/browser");

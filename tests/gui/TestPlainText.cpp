@@ -204,35 +204,44 @@ void TestPlainText::messageBoxesShowTextAsWritten()
 {
     QFETCH(QString, text);
     DesktopPrompts prompts;
-    int checked = 0;
-    auto checkBox = [&](QMessageBox::StandardButton answer) {
+    // What each window showed, noted before it is closed: a failed check inside the modal loop
+    // would leave the window open and the test hanging.
+    struct Shown {
+        Qt::TextFormat boxFormat = Qt::AutoText;
+        Qt::TextFormat labelFormat = Qt::AutoText;
+        QString text;
+    };
+    QList<Shown> shown;
+    auto answerBox = [&](QMessageBox::StandardButton answer) {
         QTimer::singleShot(0, qApp, [&, answer] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+            if (!box)
+                return;
             const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            QVERIFY(label);
-            ++checked;
-            QCOMPARE(box->textFormat(), Qt::PlainText);
-            QCOMPARE(label->textFormat(), Qt::PlainText);
-            QCOMPARE(label->text(), text);
+            shown.append({box->textFormat(), label ? label->textFormat() : Qt::AutoText,
+                          label ? label->text() : QString()});
             box->button(answer)->click();
         });
     };
-    checkBox(QMessageBox::Ok);
+    answerBox(QMessageBox::Ok);
     prompts.ShowMessage(text);
-    checkBox(QMessageBox::No);
+    answerBox(QMessageBox::No);
     QVERIFY(!prompts.AskYesNo(text, false));
     QTimer::singleShot(0, qApp, [&] {
         auto* form = qobject_cast<InputStringForm*>(QApplication::activeModalWidget());
-        QVERIFY(form);
-        ++checked;
+        if (!form)
+            return;
         const auto* prompt = form->findChild<QLabel*>(QStringLiteral("lblPrompt"));
-        QCOMPARE(prompt->text(), text);
-        QCOMPARE(prompt->textFormat(), Qt::PlainText);
+        shown.append({Qt::PlainText, prompt ? prompt->textFormat() : Qt::AutoText, prompt ? prompt->text() : QString()});
         form->reject();
     });
     prompts.InputString(text, QString());
-    QCOMPARE(checked, 3);
+    QCOMPARE(shown.size(), 3);
+    for (const Shown& window : shown) {
+        QCOMPARE(window.boxFormat, Qt::PlainText);
+        QCOMPARE(window.labelFormat, Qt::PlainText);
+        QCOMPARE(window.text, text);
+    }
 }
 
 QTEST_MAIN(TestPlainText)

@@ -288,7 +288,8 @@ void frmEditRisk::OpenReference(int position, bool isURL)
     // The desktop's launcher says nothing when the file is missing (a dangling link too).
     const QFileInfo file(entry);
     if (!file.exists()) {
-        app_.prompts.ShowMessage(SystemError(ENOENT));
+        app_.prompts.ShowMessage(QStringLiteral("Error 53: Could not open file '") + entry + QStringLiteral("'.") +
+                                 LineBreak + QStringLiteral("File not found"));
         return;
     }
     // A received profile may point at a program: the launcher would run it, so the user decides

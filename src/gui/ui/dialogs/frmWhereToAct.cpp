@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <new>
@@ -63,6 +64,7 @@ void frmWhereToAct::Refresh()
         FillList();
     } catch (const std::bad_alloc&) {
         lvActions_->clear();
+        lvActions_->setSortingEnabled(true);
         lblSummary_->setText(QStringLiteral("There is not enough memory to rank the risks of this profile. The profile is unchanged."));
     }
 }
@@ -80,6 +82,8 @@ void frmWhereToAct::FillList()
     lvActions_->setSortingEnabled(false);
     lvActions_->clear();
     QList<QTreeWidgetItem*> items;
+    // Rows made before the memory ran out are not the list's yet.
+    auto dropItems = qScopeGuard([&items] { qDeleteAll(items); });
     items.reserve(qsizetype(rows.size()));
     for (const ActionRow& row : rows) {
         const Risk& risk = *row.risk;
@@ -109,6 +113,7 @@ void frmWhereToAct::FillList()
         items.append(item);
     }
     lvActions_->addTopLevelItems(items);
+    dropItems.dismiss();
     lvActions_->setSortingEnabled(true);
     lvActions_->sortByColumn(Rank, Qt::AscendingOrder);
     FitAnalysisColumns(lvActions_, RiskName);
