@@ -14,7 +14,7 @@ namespace {
 
 using namespace qrv;
 
-// Splits the report into records of fields ("," + blank between fields, CR LF between records,
+// Splits the report into records of fields ("," between fields, CR LF between records,
 // both taken literally inside double quotes). Fails on a quote that is not closed.
 QList<QStringList> ReadCsv(const QString& text)
 {
@@ -37,10 +37,9 @@ QList<QStringList> ReadCsv(const QString& text)
             if (!field.isEmpty())
                 fuzz::Fail("quote inside an unquoted field", field);
             quoted = true;
-        } else if (c == u',' && i + 1 < text.size() && text[i + 1] == u' ') {
+        } else if (c == u',') {
             fields << field;
             field.clear();
-            ++i;
         } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
             fields << field;
             field.clear();
