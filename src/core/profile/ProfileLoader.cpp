@@ -15,12 +15,6 @@ namespace qrv {
 
 namespace {
 
-QString OpenFailure(int number, const QString& path, const QString& description)
-{
-    return QStringLiteral("Error %1: Could not open file '").arg(number) + path + QStringLiteral("'.") + LineBreak +
-           description;
-}
-
 QString CheckReadable(const QString& path)
 {
     const QFileInfo info(path);
@@ -60,6 +54,12 @@ void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
 }
 
 } // namespace
+
+QString OpenFailure(int number, const QString& path, const QString& description)
+{
+    return QStringLiteral("Error %1: Could not open file '").arg(number) + path + QStringLiteral("'.") + LineBreak +
+           description;
+}
 
 std::function<void(const QString&)> AfterProfileFileOpened;
 

@@ -17,6 +17,10 @@ struct LoadEnvironment {
     bool NamesAndValuesOnly = false; // see ReaderContext
 };
 
+// "Error N: Could not open file '<path>'." and the description on a line of its own: the message
+// of a file that cannot be opened.
+QString OpenFailure(int number, const QString& path, const QString& description);
+
 // Reads a profile file into the open profile.
 // Opening (importTarget none): the caller has started a fresh profile; a file holding something
 // that is no profile (no risk block, no staff block, not blank) is refused; the top risk is named

@@ -152,7 +152,7 @@ void FitFileDialog(QFileDialog& dialog)
     });
 }
 
-QString RunFileDialog(bool save, const QString& title, const QString& initialPath, const QString& filter,
+QString RunFileDialog(DesktopPrompts& prompts, bool save, const QString& title, const QString& initialPath, const QString& filter,
                       int filterIndex)
 {
     QFileDialog dialog(DialogParent(), title, initialPath);
@@ -184,11 +184,7 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
         const QString chosen = dialog.selectedFiles().first();
         if (!save || !PathIsTaken(chosen))
             return chosen;
-        QMessageBox box(QMessageBox::Question, kTitle, Displayed(OverwriteQuestion(chosen)),
-                        QMessageBox::Yes | QMessageBox::No, DialogParent());
-        box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() == QMessageBox::Yes)
+        if (prompts.AskYesNo(OverwriteQuestion(chosen), false))
             return chosen;
         dialog.selectFile(chosen); // choose again
     }
@@ -199,13 +195,13 @@ QString RunFileDialog(bool save, const QString& title, const QString& initialPat
 QString DesktopPrompts::ShowOpenFileDialog(const QString& title, const QString& initialPath, const QString& filter,
                                            int filterIndex)
 {
-    return RunFileDialog(false, title, initialPath, filter, filterIndex);
+    return RunFileDialog(*this, false, title, initialPath, filter, filterIndex);
 }
 
 QString DesktopPrompts::ShowSaveFileDialog(const QString& title, const QString& initialPath, const QString& filter,
                                            int filterIndex)
 {
-    return RunFileDialog(true, title, initialPath, filter, filterIndex);
+    return RunFileDialog(*this, true, title, initialPath, filter, filterIndex);
 }
 
 bool DesktopPrompts::OpenDocument(const QString& path)

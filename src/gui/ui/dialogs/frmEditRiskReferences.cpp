@@ -2,6 +2,7 @@
 // edited on the dialog's working copy until OK.
 #include "frmEditRisk.h"
 
+#include "profile/ProfileLoader.h"
 #include "profile/ProfileReader.h"
 #include "state/AppContext.h"
 #include "util/TextRoutines.h"
@@ -288,8 +289,7 @@ void frmEditRisk::OpenReference(int position, bool isURL)
     // The desktop's launcher says nothing when the file is missing (a dangling link too).
     const QFileInfo file(entry);
     if (!file.exists()) {
-        app_.prompts.ShowMessage(QStringLiteral("Error 53: Could not open file '") + entry + QStringLiteral("'.") +
-                                 LineBreak + QStringLiteral("File not found"));
+        app_.prompts.ShowMessage(OpenFailure(53, entry, QStringLiteral("File not found")));
         return;
     }
     // A received profile may point at a program: the launcher would run it, so the user decides
