@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 # The Debian package's test: a real X server for the window, the validators, the MIME tools.
 ./scripts/install-deps.sh groff-base lintian xvfb xdotool x11-utils desktop-file-utils appstream \
     shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+# git for the merge-driver test; a window manager and the accessibility bus for the
+# screen-reader test.
+./scripts/install-deps.sh git openbox at-spi2-core python3-pyatspi dbus-x11
 # The number tests need one locale with a decimal comma.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
     sudo_cmd=""
