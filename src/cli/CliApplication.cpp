@@ -4,6 +4,7 @@
 #include "JsonText.h"
 #include "MasterPassword.h"
 #include "TerminalText.h"
+#include "analysis/RiskFinder.h"
 #include "model/Profile.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
@@ -54,6 +55,10 @@ const QString kUsage = QStringLiteral(
     "      Rank the risks by how many points treating each would take off the top risk's value.\n"
     "  check PROFILE [--json] [--today D]\n"
     "      List what is inconsistent or forgotten in a profile; exit 3 when anything is found.\n"
+    "  find PROFILE TEXT [--texts] [--case] [--json]\n"
+    "      List the full names of the risks whose name holds TEXT, in display order; --texts:\n"
+    "      or their definition, notes, budget or actual text or a reference; --case: capitals\n"
+    "      must match. Exit 3 when no risk matches. (Write -- before a TEXT that begins with -.)\n"
     "  set-master-password\n"
     "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
     "      the settings file; from standard input, one line each, when it is not a terminal.\n"
@@ -110,9 +115,14 @@ class Options {
 public:
     Options(const QStringList& arguments, const QStringList& valued, const QStringList& flags)
     {
+        bool optionsEnded = false;
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const QString& argument = arguments[i];
-            if (valued.contains(argument)) {
+            if (optionsEnded) {
+                positional_.append(argument);
+            } else if (argument == u"--") {
+                optionsEnded = true; // what follows is positional, also when it begins with "-"
+            } else if (valued.contains(argument)) {
                 if (i + 1 >= arguments.size())
                     throw UsageError{QStringLiteral("option %1 needs a value").arg(argument)};
                 if (values_.contains(argument))
@@ -466,6 +476,75 @@ int Check(const Options& options, const QString& appPath, Profile& profile, Outp
     return findings.empty() ? 0 : 3;
 }
 
+// Like grep: exit 3 when nothing matches, so a script can tell "none" from a failure.
+int Find(const Options& options, const QString& appPath, Profile& profile, Output& out, std::FILE* err)
+{
+    if (options.Positional().size() != 2)
+        throw UsageError{QStringLiteral("give a PROFILE and the TEXT to find")};
+    const QString& text = options.Positional()[1];
+    if (text.isEmpty())
+        throw UsageError{QStringLiteral("the TEXT to find is empty")};
+    FindOptions findOptions;
+    findOptions.matchCase = options.Flag(QStringLiteral("--case"));
+    findOptions.searchTexts = options.Flag(QStringLiteral("--texts"));
+    const bool json = options.Flag(QStringLiteral("--json"));
+    // Names alone need no texts in memory; the file is still checked in full.
+    LoadProfile(profile, options.Positional()[0], appPath, !findOptions.searchTexts);
+    const RiskFinder finder(text, findOptions);
+    const std::vector<const Risk*> found = finder.FindAll(profile.RootRisk());
+    // Written in pieces: the full names of a deep tree's risks are far more text than the tree.
+    constexpr qsizetype kFlushAt = qsizetype(1) << 20;
+    QByteArray bytes;
+    const auto flush = [&](bool always) {
+        if (always || bytes.size() >= kFlushAt) {
+            out.Write(bytes);
+            bytes.clear();
+        }
+    };
+    if (json) {
+        static const std::pair<unsigned, const char*> kFields[] = {
+            {FoundInName, "Name"},
+            {FoundInNature, "Nature"},
+            {FoundInRiskManagementNotes, "RiskManagementNotes"},
+            {FoundInBudgetText, "BudgetText"},
+            {FoundInActualText, "ActualText"},
+            {FoundInReferences, "References"},
+        };
+        bytes.append('[');
+        bool first = true;
+        for (const Risk* risk : found) {
+            bytes.append(first ? "\n{\"Risk\":" : ",\n{\"Risk\":");
+            first = false;
+            bytes.append(JsonString(risk->FullName()).toUtf8());
+            bytes.append(",\"Fields\":[");
+            const unsigned fields = finder.MatchedFields(*risk);
+            bool firstField = true;
+            for (const auto& [bit, name] : kFields) {
+                if (!(fields & bit))
+                    continue;
+                bytes.append(firstField ? "\"" : ",\"").append(name).append('"');
+                firstField = false;
+            }
+            bytes.append("]}");
+            flush(false);
+        }
+        bytes.append("\n]\n");
+    } else {
+        for (const Risk* risk : found) {
+            AppendTerminalUtf8(bytes, risk->FullName());
+            bytes.append('\n');
+            flush(false);
+        }
+    }
+    flush(true);
+    if (!found.empty())
+        return 0;
+    // Standard output keeps only full names; the note is for a person.
+    if (!json)
+        Print(err, QStringLiteral("No risk matches '") + TerminalText(text) + QStringLiteral("'\n"));
+    return 3;
+}
+
 } // namespace
 
 namespace {
@@ -514,6 +593,11 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
         }
         if (command == u"check")
             return Check(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
+        if (command == u"find") {
+            return Find(Options(rest, {},
+                                {QStringLiteral("--texts"), QStringLiteral("--case"), QStringLiteral("--json")}),
+                        appPath, profile, out, err);
+        }
         if (command == u"report") {
             return Report(Options(rest,
                                   clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--format"),
