@@ -15,7 +15,7 @@ _quorvane_cli()
     local command=${COMP_WORDS[1]} options=""
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "show save export import report rank check set-master-password --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "show save export import report rank check find set-master-password --help --version" -- "$cur"))
         return
     fi
     case $command in
@@ -25,6 +25,7 @@ _quorvane_cli()
         import) options="-o --into --from --time --today" ;;
         report) options="-o --format --risk --depth --exclude --manager1 --manager2 --compare --percent --date --title --time --today" ;;
         rank) options="--risk --top --branches --json --today" ;;
+        find) options="--texts --case --json" ;;
         *) return ;;
     esac
     case $prev in

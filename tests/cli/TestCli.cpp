@@ -218,6 +218,10 @@ void TestCli::controlCharactersShownAsEscapes_data()
                            << 3
                            << QStringLiteral("problem  unknown-manager    Names \\ A\\x1b]0;title\\x07: The primary manager "
                                              "'M\\x1b[31m' is not in the staff file, so it is shown as (not set).");
+    QTest::newRow("find") << QStringList{QStringLiteral("find"), QStringLiteral("%1"), QStringLiteral("a")} << 0
+                          << QStringLiteral("Names \\ A\\x1b]0;title\\x07");
+    QTest::newRow("find, no match") << QStringList{QStringLiteral("find"), QStringLiteral("%1"), QStringLiteral("\x1b[2J")}
+                                    << 3 << QStringLiteral("No risk matches '\\x1b[2J'");
     QTest::newRow("usage error") << QStringList{QStringLiteral("show"), QStringLiteral("%1"), QStringLiteral("--x\x1b[2J")}
                                  << 2 << QStringLiteral("quorvane-cli: unknown option --x\\x1b[2J");
     // The message's own line break stays one; the name's characters do not.

@@ -37,7 +37,7 @@ expect() { # expected candidates (one string, lines), then the words
     fi
 }
 
-expect $'check\nexport\nimport\nrank\nreport\nsave\nset-master-password\nshow\n--help\n--version' ""
+expect $'check\nexport\nfind\nimport\nrank\nreport\nsave\nset-master-password\nshow\n--help\n--version' ""
 expect $'save\nset-master-password\nshow' "s"
 expect $'--help' "--h"
 # A profile: .qrv files in any capitals, and folders; nothing else.
@@ -54,7 +54,7 @@ expect "" set-master-password ""
 
 # Each command's options are those its --help line lists (also the continuation lines).
 help=$("$cli" --help)
-for command in show save export import report rank check; do
+for command in show save export import report rank check find; do
     listed=$(awk -v c="$command" '
         /^  [a-z]/ { on = ($1 == c) }
         /^      [^ ]/ { on = 0 }
