@@ -1,6 +1,7 @@
 #include "GeneratedProfile.h"
 #include "JsonText.h"
 #include "analysis/ProfileHealth.h"
+#include "analysis/RiskFinder.h"
 #include "analysis/WhereToAct.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
@@ -191,6 +192,25 @@ void BM_CheckProfileHealth(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Edit > Find Risk with "Search texts too" and capitals ignored, for a text no risk holds: the
+// whole tree is walked and every text of every risk read, as each typed letter may make it.
+void BM_FindRisk(benchmark::State& state)
+{
+    Profile profile;
+    OpenGeneratedProfile(profile, int(state.range(0)));
+    FindOptions options;
+    options.searchTexts = true;
+    const RiskFinder finder(QStringLiteral("two-digit yearz"), options);
+    Risk& top = profile.RootRisk();
+    for (auto _ : state) {
+        const RiskFinder::Hit hit = finder.FindNext(top, &top, true);
+        if (hit.risk)
+            state.SkipWithError("found a risk");
+        benchmark::DoNotOptimize(hit.risk);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_CsvReport(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -215,6 +235,7 @@ BENCHMARK(BM_LoadLongText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ProfileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRisk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateWholeTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopRiskValueOnDemand)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

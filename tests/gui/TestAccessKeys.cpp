@@ -21,6 +21,7 @@
 #include "ui/dialogs/frmReport.h"
 #include "ui/dialogs/frmStartup.h"
 #include "ui/dialogs/frmWhereToAct.h"
+#include "ui/main/FindBar.h"
 #include "ui/main/ProfileCommands.h"
 #include "util/InputStringForm.h"
 
@@ -158,6 +159,7 @@ void TestAccessKeys::mainWindowAndItsMenus()
     fixture.Build();
     frmMain& window = *fixture.window;
     fixture.Click(QStringLiteral("A1"));
+    window.Finder().Open(); // the find bar's keys too
     for (int tab = 0; tab < 2; ++tab) {
         fixture.Child<QTabWidget>(QStringLiteral("tabRiskDetails"))->setCurrentIndex(tab);
         ExpectOwnKeys(&window, QStringLiteral("main window"));

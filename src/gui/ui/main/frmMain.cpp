@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "BranchCommands.h"
+#include "FindBar.h"
 
 #include "HierarchyCommands.h"
 #include "ProgressDisplay.h"
@@ -193,6 +194,8 @@ void frmMain::CreateTree()
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { settingCurrent_ = false; });
     connect(model_, &QAbstractItemModel::rowsAboutToBeMoved, this, [this] { settingCurrent_ = true; });
     connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { settingCurrent_ = false; });
+
+    findBar_ = new FindBar(*this, frameRisks_);
 }
 
 void frmMain::CreateMenus()
@@ -214,6 +217,18 @@ void frmMain::CreateMenus()
     file->addSeparator();
     QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    edit->addSeparator();
+    FindBar* finder = findBar_;
+    connect(AddAction(edit, "mnuEditFind", QStringLiteral("&Find Risk..."), QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, [finder] { finder->Open(); });
+    connect(AddAction(edit, "mnuEditFindNext", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3)),
+            &QAction::triggered, this, [finder] { finder->FindNext(true); });
+    connect(AddAction(edit, "mnuEditFindPrevious", QStringLiteral("Find Pre&vious"),
+                      QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+            &QAction::triggered, this, [finder] { finder->FindNext(false); });
 
     mnuRisk_ = menuBar()->addMenu(QStringLiteral("&Risk"));
     mnuRisk_->setObjectName(QStringLiteral("mnuRisk"));
@@ -434,7 +449,14 @@ void frmMain::FireResize()
     const int width = L >= 0 ? L : Tw(frameRisks_->width());
     PlaceTwips(frameRisks_, left, 0, width, frameHeight);
     PlaceTwips(tabSubrisks, left, A / 2 + 80, width, A / 2);
-    PlaceTwips(tvRisks_, 80, TreeTop(), width - 160, frameHeight - TreeTop() - 80);
+    int treeHeight = frameHeight - TreeTop() - 80;
+    // The find bar, while open, takes the foot of the tree's frame.
+    const int barHeight = findBar_->isHidden() ? 0 : Tw(findBar_->heightForWidth(Px(width - 160)) + 4);
+    PlaceTwips(tvRisks_, 80, TreeTop(), width - 160, std::max(0, treeHeight - barHeight));
+    if (barHeight > 0) {
+        findBar_->setGeometry(tvRisks_->x(), tvRisks_->geometry().bottom() + 1 + 4, tvRisks_->width(),
+                              findBar_->heightForWidth(tvRisks_->width()));
+    }
 
     const int LW = width - 160;
     const int LH = A / 2 - tabs_->ListTop() - 80;

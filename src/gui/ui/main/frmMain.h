@@ -17,6 +17,7 @@ namespace qrv {
 
 class AppContext;
 class ContextHelp;
+class FindBar;
 class HierarchyCommands;
 class ProfileCommands;
 class ProgressDisplay;
@@ -72,6 +73,7 @@ public:
     ProfileCommands& Profiles() const { return *profiles_; }
     ProgressDisplay& Progress() const { return *progress_; }
     ContextHelp& Help() const { return *help_; }
+    FindBar& Finder() const { return *findBar_; }
     QWidget* Client() const { return client_; }
     QAction* Action(const char* objectName) const;
     QMenu* RiskMenu() const { return mnuRisk_; }
@@ -112,6 +114,7 @@ private:
     QTimer* tmrAutosave_ = nullptr;
     ProgressDisplay* progress_ = nullptr;
     ContextHelp* help_ = nullptr;
+    FindBar* findBar_ = nullptr;
 
     const Risk* nodeBeingShown_ = nullptr;
     QPoint treeMouse_;
