@@ -60,8 +60,8 @@ void TestMainWindow::menusHoldEveryEntry()
             titles.append(action->text());
         return titles;
     }();
-    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Risk"), QStringLiteral("&Order"),
-                                 QStringLiteral("&Tools"), QStringLiteral("&Help")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Risk"),
+                                 QStringLiteral("&Order"), QStringLiteral("&Tools"), QStringLiteral("&Help")}));
     struct Entry {
         const char* name;
         const char* caption;
@@ -73,6 +73,9 @@ void TestMainWindow::menusHoldEveryEntry()
         {"mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"mnuFileSaveAs", "Save &As...", {}},
         {"mnuFileExit", "E&xit", {}},
+        {"mnuEditFind", "&Find Risk...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"mnuEditFindNext", "Find &Next", QKeySequence(Qt::Key_F3)},
+        {"mnuEditFindPrevious", "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
         {"mnuRiskEdit", "&Edit Risk Properties...", QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"mnuRiskAdd", "&Add Subrisk...", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"mnuRiskRename", "Rena&me...", QKeySequence(Qt::CTRL | Qt::Key_M)},
