@@ -208,15 +208,18 @@ void TestFind::openAndClose()
 void TestFind::nothingClippedAtAnyWidth_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("narrowest window") << 0;
-    QTest::newRow("as it starts") << 553;
-    QTest::newRow("wide") << 1400;
+    QTest::addColumn<int>("height");
+    QTest::newRow("narrowest window") << 0 << 700;
+    QTest::newRow("as it starts") << 553 << 480;
+    QTest::newRow("low window") << 553 << 260;
+    QTest::newRow("wide") << 1400 << 700;
 }
 
 void TestFind::nothingClippedAtAnyWidth()
 {
     QFETCH(int, width);
-    fixture_->window->resize(width, 700);
+    QFETCH(int, height);
+    fixture_->window->resize(width, height);
     PressCtrlF();
     QApplication::processEvents();
     FindBar* bar = Bar();
@@ -236,6 +239,8 @@ void TestFind::nothingClippedAtAnyWidth()
         }
     }
     QVERIFY(Text()->width() >= Text()->fontMetrics().averageCharWidth() * 8);
+    QVERIFY(fixture_->Tree()->height() >= 3 * fixture_->Tree()->sizeHintForRow(0)); // the tree still shows
+    QVERIFY(fixture_->Tree()->geometry().bottom() < bar->geometry().top());
 }
 
 QTEST_MAIN(TestFind)

@@ -16,6 +16,7 @@
 #include "ui/dialogs/frmProfileHealth.h"
 #include "ui/dialogs/frmWhereToAct.h"
 #include "ui/dialogs/frmStartup.h"
+#include "ui/main/FindBar.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmExit.h"
 #include "ui/dialogs/InfoPanel.h"
@@ -150,6 +151,14 @@ void TestScreenshots::mainWindow()
     Save(&window, QStringLiteral("main-leaf-details"));
     details->setCurrentIndex(1);
     Save(&window, QStringLiteral("main-leaf-costs"));
+
+    // Edit > Find Risk, at the window's first size and at its narrowest.
+    details->setCurrentIndex(0);
+    window.Finder().Open();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wat"));
+    Save(&window, QStringLiteral("main-find-bar"));
+    window.resize(window.minimumSize());
+    Save(&window, QStringLiteral("main-find-bar-narrow"));
 }
 
 void TestScreenshots::smallWindows()

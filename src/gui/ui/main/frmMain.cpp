@@ -54,6 +54,8 @@ constexpr int kDetailsTabTop = 2400;
 constexpr int kMinimumWidth = 5800;
 constexpr int kMinimumHeight = 2870;
 constexpr int kMinimumDetailsHeight = 4400;
+constexpr int kMinimumTreeWithFindBar = 900;
+constexpr int kMinimumTabsWithFindBar = 600;
 
 // A command that opens a window of its own shows that window's help topic first: connected
 // here, before the command itself.
@@ -447,11 +449,18 @@ void frmMain::FireResize()
         frameHeight = A + 80;
     const int left = 80;
     const int width = L >= 0 ? L : Tw(frameRisks_->width());
-    PlaceTwips(frameRisks_, left, 0, width, frameHeight);
-    PlaceTwips(tabSubrisks, left, A / 2 + 80, width, A / 2);
-    int treeHeight = frameHeight - TreeTop() - 80;
-    // The find bar, while open, takes the foot of the tree's frame.
+    // The find bar, while open, takes the foot of the tree's frame; the frame grows into the
+    // analysis tabs' half as far as the bar and a few rows of the tree need (the tabs keep at
+    // least their tab row).
     const int barHeight = findBar_->isHidden() ? 0 : Tw(findBar_->heightForWidth(Px(width - 160)) + 4);
+    int grown = 0;
+    if (barHeight > 0 && app_.settings.ViewSubrisks)
+        grown = std::clamp(TreeTop() + barHeight + kMinimumTreeWithFindBar + 80 - frameHeight, 0,
+                           std::max(0, A / 2 - kMinimumTabsWithFindBar));
+    frameHeight += grown;
+    PlaceTwips(frameRisks_, left, 0, width, frameHeight);
+    PlaceTwips(tabSubrisks, left, A / 2 + 80 + grown, width, A / 2 - grown);
+    const int treeHeight = frameHeight - TreeTop() - 80;
     PlaceTwips(tvRisks_, 80, TreeTop(), width - 160, std::max(0, treeHeight - barHeight));
     if (barHeight > 0) {
         findBar_->setGeometry(tvRisks_->x(), tvRisks_->geometry().bottom() + 1 + 4, tvRisks_->width(),
@@ -459,7 +468,7 @@ void frmMain::FireResize()
     }
 
     const int LW = width - 160;
-    const int LH = A / 2 - tabs_->ListTop() - 80;
+    const int LH = A / 2 - grown - tabs_->ListTop() - 80;
     tabs_->Layout(LW, LH);
 
     const int D = std::max(kMinimumDetailsHeight, H - kDetailsTabTop - sbHeight - 80);
