@@ -1,6 +1,7 @@
 #include "CliApplication.h"
 
 #include "AnalysisText.h"
+#include "DiffText.h"
 #include "JsonText.h"
 #include "MasterPassword.h"
 #include "TerminalText.h"
@@ -54,6 +55,12 @@ const QString kUsage = QStringLiteral(
     "      Rank the risks by how many points treating each would take off the top risk's value.\n"
     "  check PROFILE [--json] [--today D]\n"
     "      List what is inconsistent or forgotten in a profile; exit 3 when anything is found.\n"
+    "  diff OLD NEW [--json] [--today D]\n"
+    "      List what changed from profile OLD to profile NEW, risk by risk, and the values that\n"
+    "      moved; exit 3 when they differ.\n"
+    "  merge BASE OURS THEIRS -o OUT [--time T --today D]\n"
+    "      Merge the changes from BASE to THEIRS into OURS, risk by risk, and save it as OUT;\n"
+    "      exit 1 on conflicts (OUT keeps OURS for them; each is listed on standard error).\n"
     "  set-master-password\n"
     "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
     "      the settings file; from standard input, one line each, when it is not a terminal.\n"
@@ -466,6 +473,39 @@ int Check(const Options& options, const QString& appPath, Profile& profile, Outp
     return findings.empty() ? 0 : 3;
 }
 
+// Exit 3 when the profiles differ, as `check` does when it finds anything.
+int Diff(const Options& options, const QString& appPath, Profile& newProfile, Output& out)
+{
+    MakeClock(options);
+    if (options.Positional().size() != 2)
+        throw UsageError{QStringLiteral("give the OLD and the NEW profile")};
+    Profile oldProfile;
+    LoadProfile(oldProfile, options.Positional()[0], appPath);
+    LoadProfile(newProfile, options.Positional()[1], appPath);
+    const ProfileDiff diff = CompareProfiles(oldProfile, newProfile);
+    out.WriteText(options.Flag(QStringLiteral("--json")) ? DiffJson(diff) : DiffText(diff));
+    return diff.Equal() ? 0 : 3;
+}
+
+// Written whatever the conflicts: OUT is always a whole profile (ours where the sides disagree).
+int Merge(const Options& options, const QString& appPath, Profile& ours, std::FILE* err)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    if (options.Positional().size() != 3)
+        throw UsageError{QStringLiteral("give the BASE, OURS and THEIRS profiles")};
+    Profile base;
+    Profile theirs;
+    LoadProfile(base, options.Positional()[0], appPath);
+    LoadProfile(ours, options.Positional()[1], appPath);
+    LoadProfile(theirs, options.Positional()[2], appPath);
+    const std::vector<MergeConflict> conflicts = MergeProfiles(base, ours, theirs);
+    SaveWholeProfile(ours, out, clock);
+    for (const MergeConflict& conflict : conflicts)
+        Print(err, QStringLiteral("quorvane-cli: ") + ConflictText(conflict) + u'\n');
+    return conflicts.empty() ? 0 : 1;
+}
+
 } // namespace
 
 namespace {
@@ -514,6 +554,10 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
         }
         if (command == u"check")
             return Check(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
+        if (command == u"diff")
+            return Diff(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
+        if (command == u"merge")
+            return Merge(Options(rest, clockOptions + QStringList{QStringLiteral("-o")}, {}), appPath, profile, err);
         if (command == u"report") {
             return Report(Options(rest,
                                   clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--format"),
