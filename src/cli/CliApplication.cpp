@@ -499,6 +499,8 @@ int Merge(const Options& options, const QString& appPath, Profile& ours, std::FI
     LoadProfile(base, options.Positional()[0], appPath);
     LoadProfile(ours, options.Positional()[1], appPath);
     LoadProfile(theirs, options.Positional()[2], appPath);
+    // Conflicts name the risks as the merged file will.
+    ours.RenameRootRisk(FileNameOfPath(AbsolutePath(out)));
     const std::vector<MergeConflict> conflicts = MergeProfiles(base, ours, theirs);
     SaveWholeProfile(ours, out, clock);
     for (const MergeConflict& conflict : conflicts)
