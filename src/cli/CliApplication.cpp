@@ -479,9 +479,16 @@ int Diff(const Options& options, const QString& appPath, Profile& newProfile, Ou
     MakeClock(options);
     if (options.Positional().size() != 2)
         throw UsageError{QStringLiteral("give the OLD and the NEW profile")};
+    // git hands /dev/null for the missing side of an added or removed file: an empty profile.
+    auto load = [&appPath](Profile& profile, const QString& path) {
+        if (path == u"/dev/null")
+            profile.Reset();
+        else
+            LoadProfile(profile, path, appPath);
+    };
     Profile oldProfile;
-    LoadProfile(oldProfile, options.Positional()[0], appPath);
-    LoadProfile(newProfile, options.Positional()[1], appPath);
+    load(oldProfile, options.Positional()[0]);
+    load(newProfile, options.Positional()[1]);
     const ProfileDiff diff = CompareProfiles(oldProfile, newProfile);
     out.WriteText(options.Flag(QStringLiteral("--json")) ? DiffJson(diff) : DiffText(diff));
     return diff.Equal() ? 0 : 3;
