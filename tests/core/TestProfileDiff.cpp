@@ -169,6 +169,8 @@ void TestProfileDiff::merge_data()
         "Top\n Z 1 1\n  A1 1 1", "Top\n Z 1 1\n  A1 5 1", "");
     row("removed by theirs, untouched by ours", base, base, "staff: Ann, Bob\nTop\n A 1 1 tol=10 m1=Ann\n  A1 1 1\n C 3 1",
         "staff: Ann, Bob\nTop\n A 1 1 tol=10 m1=Ann\n  A1 1 1\n C 3 1", "");
+    row("several removed by theirs under one parent", "Top\n A 1 1\n B 2 1\n C 3 1\n D 4 1\n E 5 1",
+        "Top\n A 1 1\n B 2 1\n C 3 1\n D 4 1\n E 5 1", "Top\n A 1 1\n C 3 1\n E 5 1", "Top\n A 1 1\n C 3 1\n E 5 1", "");
     row("removed by theirs against changed by ours", base,
         "staff: Ann, Bob\nTop\n A 1 1 tol=10 m1=Ann\n  A1 1 1\n B 2 1\n  B1 7 1\n C 3 1",
         "staff: Ann, Bob\nTop\n A 1 1 tol=10 m1=Ann\n  A1 1 1\n C 3 1",

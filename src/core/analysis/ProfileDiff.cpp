@@ -212,7 +212,7 @@ private:
         const std::vector<bool> out = OutOfOrder(order);
         for (size_t k = 0; k < out.size(); ++k) {
             if (out[k])
-                p_.movedPosition.insert(news[orderedNew[k]].get());
+                p_.movedPosition.emplace(news[orderedNew[k]].get(), std::pair<int, int>(order[k], int(orderedNew[k])));
         }
     }
 
@@ -222,7 +222,8 @@ private:
     std::vector<const Risk*> leftNew_;
 };
 
-void CompareReferences(const Risk& oldRisk, const Risk& newRisk, const QString& path, std::vector<ProfileChange>& out)
+template <typename PathOf>
+void CompareReferences(const Risk& oldRisk, const Risk& newRisk, const PathOf& pathOf, std::vector<ProfileChange>& out)
 {
     const QList<Reference>& olds = oldRisk.References();
     const QList<Reference>& news = newRisk.References();
@@ -237,13 +238,13 @@ void CompareReferences(const Risk& oldRisk, const Risk& newRisk, const QString& 
         if (n > 0)
             --n;
         else
-            out.push_back({ChangeKind::ReferenceAdded, &oldRisk, &newRisk, path, QString(), r.Name});
+            out.push_back({ChangeKind::ReferenceAdded, &oldRisk, &newRisk, pathOf(), QString(), r.Name});
     }
     for (const Reference& r : olds) {
         auto it = count.find(keyOf(r));
         if (it != count.end() && *it > 0) {
             --*it;
-            out.push_back({ChangeKind::ReferenceRemoved, &oldRisk, &newRisk, path, r.Name, QString()});
+            out.push_back({ChangeKind::ReferenceRemoved, &oldRisk, &newRisk, pathOf(), r.Name, QString()});
         }
     }
 }
@@ -483,29 +484,35 @@ ProfileDiff CompareProfiles(const Profile& oldProfile, const Profile& newProfile
         const Risk* risk = pending.back();
         pending.pop_back();
         const Risk* old = pairing.OldOf(risk);
-        const QString path = RiskPathUnder(*risk, topName);
+        // Made only for a risk that changed: full names grow with the depth.
+        QString path;
+        auto pathOf = [&path, risk, &topName]() -> const QString& {
+            if (path.isEmpty())
+                path = RiskPathUnder(*risk, topName);
+            return path;
+        };
         if (!old) {
-            out.push_back({ChangeKind::Added, nullptr, risk, path, QString(), QString(),
+            out.push_back({ChangeKind::Added, nullptr, risk, pathOf(), QString(), QString(),
                            qsizetype(risk->CountSubriskTree())});
             continue;
         }
         if (pairing.renamed.count(risk))
-            out.push_back({ChangeKind::Renamed, old, risk, path, old->Name(), risk->Name()});
+            out.push_back({ChangeKind::Renamed, old, risk, pathOf(), old->Name(), risk->Name()});
         if (pairing.movedParent.count(risk)) {
-            out.push_back({ChangeKind::Moved, old, risk, path, RiskPathUnder(*old, topName), path});
-        } else if (pairing.movedPosition.count(risk)) {
-            out.push_back({ChangeKind::Moved, old, risk, path,
-                           QStringLiteral("position %1").arg(SiblingPosition(*old) + 1),
-                           QStringLiteral("position %1").arg(SiblingPosition(*risk) + 1)});
+            out.push_back({ChangeKind::Moved, old, risk, pathOf(), RiskPathUnder(*old, topName), pathOf()});
+        } else if (const auto moved = pairing.movedPosition.find(risk); moved != pairing.movedPosition.end()) {
+            out.push_back({ChangeKind::Moved, old, risk, pathOf(),
+                           QStringLiteral("position %1").arg(moved->second.first + 1),
+                           QStringLiteral("position %1").arg(moved->second.second + 1)});
         }
         for (const RiskProperty& property : RiskProperties()) {
             if (!property.same(*old, *risk))
-                out.push_back({property.kind, old, risk, path, property.shown(*old), property.shown(*risk)});
+                out.push_back({property.kind, old, risk, pathOf(), property.shown(*old), property.shown(*risk)});
         }
-        CompareReferences(*old, *risk, path, out);
+        CompareReferences(*old, *risk, pathOf, out);
         for (const auto& child : old->Subrisks()) {
             if (!pairing.NewOf(child.get())) {
-                out.push_back({ChangeKind::Removed, child.get(), nullptr, path + QStringLiteral(" \\ ") + child->Name(),
+                out.push_back({ChangeKind::Removed, child.get(), nullptr, pathOf() + QStringLiteral(" \\ ") + child->Name(),
                                QString(), QString(), qsizetype(child->CountSubriskTree())});
             }
         }

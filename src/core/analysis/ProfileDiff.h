@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace qrv {
@@ -25,7 +26,8 @@ struct RiskPairing {
     std::unordered_map<const Risk*, const Risk*> newToOld;
     std::unordered_set<const Risk*> renamed;       // risks of the new tree
     std::unordered_set<const Risk*> movedParent;   // risks of the new tree under another parent
-    std::unordered_set<const Risk*> movedPosition; // risks of the new tree out of their old order
+    // Risks of the new tree out of their old order among their siblings: old and new position.
+    std::unordered_map<const Risk*, std::pair<int, int>> movedPosition;
 
     const Risk* NewOf(const Risk* oldRisk) const
     {

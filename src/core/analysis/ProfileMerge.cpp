@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace qrv {
 
@@ -43,10 +44,7 @@ public:
         AddTheirs();
         for (const auto& [o, t] : moves_)
             Move(*o, *t);
-        for (const Risk* o : removals_) {
-            Risk* parent = o->Parent();
-            parent->TakeSubrisk(SiblingPosition(*o));
-        }
+        RemoveAll();
         MergeStaff();
         return std::move(conflicts_);
     }
@@ -275,6 +273,25 @@ private:
         Risk* parent = o.Parent();
         std::unique_ptr<Risk> taken = parent->TakeSubrisk(SiblingPosition(o));
         target->InsertSubrisk(PositionAfterSiblings(t, *target), std::move(taken));
+    }
+
+    // Many removals under one parent are made in one pass over its subrisks, not one search each.
+    void RemoveAll()
+    {
+        std::unordered_map<Risk*, std::unordered_set<const Risk*>> byParent;
+        for (const Risk* o : removals_)
+            byParent[o->Parent()].insert(o);
+        for (auto& [parent, gone] : byParent) {
+            if (gone.size() == 1) {
+                parent->TakeSubrisk(SiblingPosition(**gone.begin()));
+                continue;
+            }
+            SubriskList all = parent->TakeAllSubrisks();
+            for (auto& child : all) {
+                if (!gone.count(child.get()))
+                    parent->AddSubrisk(std::move(child));
+            }
+        }
     }
 
     void MergeStaff()
