@@ -181,6 +181,9 @@ void TestProfileDiff::merge_data()
         "Top\n A 1 1\n N 1 1", "Top \\ N added:added|added differently");
     row("added by theirs after its sibling", "Top\n A 1 1\n B 1 1", "Top\n A 1 1\n O 1 1\n B 1 1",
         "Top\n A 1 1\n B 1 1\n T 1 1\n  T1 1 1", "Top\n A 1 1\n O 1 1\n B 1 1\n T 1 1\n  T1 1 1", "");
+    row("several added by theirs under one parent", "Top\n A 1 1\n B 1 1", "Top\n A 1 1\n B 1 1\n O 1 1",
+        "Top\n X 1 1\n A 1 1\n Y 2 1\n Z 3 1\n B 1 1\n W 4 1",
+        "Top\n X 1 1\n A 1 1\n Y 2 1\n Z 3 1\n B 1 1\n W 4 1\n O 1 1", "");
     row("moved by theirs", "Top\n A 1 1\n  X 1 1\n B 1 1", "Top\n A 3 1\n  X 1 1\n B 1 1",
         "Top\n A 1 1\n B 1 1\n  X 1 1", "Top\n A 3 1\n B 1 1\n  X 1 1", "");
     row("reordered by theirs", "Top\n A 1 1\n B 1 1\n C 1 1", "Top\n A 1 1\n B 1 1\n N 1 1\n C 1 1",

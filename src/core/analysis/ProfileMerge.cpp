@@ -193,14 +193,17 @@ private:
             else
                 desired.push_back(child.get());
         }
-        for (int i = 0; i < int(desired.size()); ++i) {
-            if (result.SubriskAt(i) == desired[size_t(i)])
-                continue;
-            int from = i + 1;
-            while (result.SubriskAt(from) != desired[size_t(i)])
-                ++from;
-            result.MoveSubrisk(from, i);
-        }
+        // Taken out and put back in one pass: moving one at a time grows with the square of the
+        // number of siblings.
+        std::unordered_map<const Risk*, size_t> place;
+        for (size_t i = 0; i < desired.size(); ++i)
+            place.emplace(desired[i], i);
+        SubriskList all = result.TakeAllSubrisks();
+        std::vector<std::unique_ptr<Risk>> ordered(all.size());
+        for (auto& child : all)
+            ordered[place.at(child.get())] = std::move(child);
+        for (auto& child : ordered)
+            result.AddSubrisk(std::move(child));
     }
 
     // Risks theirs added under a risk of the base: copied into ours, after their earlier sibling.
@@ -208,46 +211,93 @@ private:
     {
         std::vector<const Risk*> pending{&theirs_.RootRisk()};
         while (!pending.empty()) {
-            const Risk* t = pending.back();
+            const Risk* theirsParent = pending.back();
             pending.pop_back();
-            if (toTheirs_.OldOf(t)) {
-                const auto& children = t->Subrisks();
-                for (auto it = children.rbegin(); it != children.rend(); ++it)
-                    pending.push_back(it->get());
-                continue;
+            std::vector<const Risk*> added;
+            for (const auto& child : theirsParent->Subrisks()) {
+                if (toTheirs_.OldOf(child.get()))
+                    pending.push_back(child.get());
+                else
+                    added.push_back(child.get());
             }
-            const Risk* baseParent = toTheirs_.OldOf(t->Parent());
-            Risk* parent = Mutable(toOurs_.NewOf(baseParent));
-            if (!parent)
-                continue; // ours removed the parent: a conflict already
-            const Risk* twin = nullptr;
-            for (const auto& child : parent->Subrisks()) {
-                if (!toOurs_.OldOf(child.get()) && child->Name() == t->Name()) {
-                    twin = child.get();
-                    break;
-                }
-            }
-            if (twin) {
+            if (!added.empty())
+                AddUnder(*theirsParent, added);
+        }
+    }
+
+    Risk& AddCopy(Risk& parent, int position, const Risk& t)
+    {
+        Risk& copy = position < 0 ? parent.AddSubrisk(t.Clone(ours_.Keys()))
+                                  : parent.InsertSubrisk(position, t.Clone(ours_.Keys()));
+        // The copy's subtree stands for theirs' subtree (risks moved into it are found there).
+        std::vector<std::pair<const Risk*, Risk*>> walk{{&t, &copy}};
+        while (!walk.empty()) {
+            const auto [from, to] = walk.back();
+            walk.pop_back();
+            copies_.emplace(from, to);
+            for (int i = 0; i < from->SubriskCount(); ++i)
+                walk.emplace_back(from->SubriskAt(i), to->SubriskAt(i));
+        }
+        return copy;
+    }
+
+    // The subrisks theirs added under `theirsParent`, in one pass over the subrisks of ours' risk.
+    void AddUnder(const Risk& theirsParent, const std::vector<const Risk*>& added)
+    {
+        Risk* parent = Mutable(toOurs_.NewOf(toTheirs_.OldOf(&theirsParent)));
+        if (!parent)
+            return; // ours removed the parent: a conflict already
+        QHash<QString, const Risk*> oursAdded;
+        for (const auto& child : parent->Subrisks()) {
+            if (!toOurs_.OldOf(child.get()) && !oursAdded.contains(child->Name()))
+                oursAdded.insert(child->Name(), child.get());
+        }
+        const int parentLevel = parent->Level();
+        std::unordered_set<const Risk*> inserting;
+        for (const Risk* t : added) {
+            if (const Risk* twin = oursAdded.value(t->Name())) {
                 if (!SameSubtree(*twin, *t, true))
                     Conflict(OursPath(*twin), QStringLiteral("added"), QStringLiteral("added"),
                              QStringLiteral("added differently"));
-                continue;
-            }
-            if (!DeepEnough(*parent, *t)) {
+            } else if (parentLevel + t->SubtreeLevels() > MaximumNestingLevels) {
                 Conflict(OursPath(*parent) + QStringLiteral(" \\ ") + t->Name(), QStringLiteral("added"),
                          QStringLiteral("(none)"), QStringLiteral("nested too deep"));
+            } else {
+                inserting.insert(t);
+            }
+        }
+        if (inserting.empty())
+            return;
+        // Each goes after the nearest earlier sibling of theirs that ours has there (none: first).
+        std::unordered_map<const Risk*, std::vector<const Risk*>> after;
+        const Risk* anchor = nullptr;
+        for (const auto& child : theirsParent.Subrisks()) {
+            if (inserting.count(child.get())) {
+                after[anchor].push_back(child.get());
                 continue;
             }
-            Risk& copy = parent->InsertSubrisk(PositionAfterSiblings(*t, *parent), t->Clone(ours_.Keys()));
-            // The copy's subtree stands for theirs' subtree (risks moved into it are found there).
-            std::vector<std::pair<const Risk*, Risk*>> walk{{t, &copy}};
-            while (!walk.empty()) {
-                const auto [from, to] = walk.back();
-                walk.pop_back();
-                copies_.emplace(from, to);
-                for (int i = 0; i < from->SubriskCount(); ++i)
-                    walk.emplace_back(from->SubriskAt(i), to->SubriskAt(i));
+            const Risk* ours = OursOf(child.get());
+            if (ours && ours->Parent() == parent)
+                anchor = ours;
+        }
+        if (inserting.size() == 1) {
+            const auto& [where, risks] = *after.begin();
+            AddCopy(*parent, where ? SiblingPosition(*where) + 1 : 0, *risks.front());
+            return;
+        }
+        auto addAfter = [&](const Risk* where) {
+            const auto it = after.find(where);
+            if (it != after.end()) {
+                for (const Risk* t : it->second)
+                    AddCopy(*parent, -1, *t);
             }
+        };
+        SubriskList all = parent->TakeAllSubrisks();
+        addAfter(nullptr);
+        for (auto& child : all) {
+            const Risk* kept = child.get();
+            parent->AddSubrisk(std::move(child));
+            addAfter(kept);
         }
     }
 
