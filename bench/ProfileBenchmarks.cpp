@@ -1,5 +1,7 @@
 #include "GeneratedProfile.h"
 #include "JsonText.h"
+#include "analysis/ProfileDiff.h"
+#include "analysis/ProfileMerge.h"
 #include "analysis/ProfileHealth.h"
 #include "analysis/RiskFinder.h"
 #include "analysis/WhereToAct.h"
@@ -227,6 +229,79 @@ void BM_CsvReport(benchmark::State& state)
 
 } // namespace
 
+// Every risk of the tree in display order, so a test can change some of them.
+std::vector<Risk*> AllRisks(Profile& profile)
+{
+    std::vector<Risk*> risks;
+    ForEachPreOrderMutable(profile.RootRisk(), [&risks](Risk& risk) { risks.push_back(&risk); });
+    return risks;
+}
+
+// The weight of 1,000 risks (of a quarter of a smaller tree) spread over it changed; `offset`
+// picks which.
+std::vector<Risk*> ChangeWeights(Profile& profile, size_t offset)
+{
+    std::vector<Risk*> risks = AllRisks(profile);
+    std::vector<Risk*> changed;
+    const size_t count = std::min<size_t>(1000, risks.size() / 4);
+    const size_t step = risks.size() / count;
+    for (size_t i = 1 + offset; i < risks.size() && changed.size() < count; i += step) {
+        risks[i]->SetWeight(std::int16_t(risks[i]->Weight() + 7));
+        changed.push_back(risks[i]);
+    }
+    return changed;
+}
+
+void BM_CompareProfiles(benchmark::State& state)
+{
+    Profile oldProfile;
+    Profile newProfile;
+    OpenGeneratedProfile(oldProfile, int(state.range(0)));
+    OpenGeneratedProfile(newProfile, int(state.range(0)));
+    ChangeWeights(newProfile, 0);
+    for (auto _ : state) {
+        const ProfileDiff diff = CompareProfiles(oldProfile, newProfile);
+        if (diff.changes.size() != std::min<size_t>(1000, size_t(state.range(0)) / 4))
+            state.SkipWithError("wrong number of changes");
+        benchmark::DoNotOptimize(diff.values.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_MergeProfiles(benchmark::State& state)
+{
+    Profile base;
+    Profile ours;
+    Profile theirs;
+    OpenGeneratedProfile(base, int(state.range(0)));
+    OpenGeneratedProfile(ours, int(state.range(0)));
+    OpenGeneratedProfile(theirs, int(state.range(0)));
+    ChangeWeights(ours, 0);
+    const std::vector<Risk*> theirsChanged = ChangeWeights(theirs, 1);
+    std::vector<Risk*> oursRisks = AllRisks(ours);
+    std::vector<Risk*> theirsRisks = AllRisks(theirs);
+    std::vector<size_t> taken; // positions in display order of what the merge takes from theirs
+    for (size_t i = 0, j = 0; i < theirsRisks.size() && j < theirsChanged.size(); ++i) {
+        if (theirsRisks[i] == theirsChanged[j]) {
+            taken.push_back(i);
+            ++j;
+        }
+    }
+    for (auto _ : state) {
+        const std::vector<MergeConflict> conflicts = MergeProfiles(base, ours, theirs);
+        if (!conflicts.empty())
+            state.SkipWithError("unexpected conflicts");
+        // Ours back as it was for the next round.
+        state.PauseTiming();
+        for (size_t i : taken)
+            oursRisks[i]->SetWeight(std::int16_t(oursRisks[i]->Weight() - 7));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_CompareProfiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeProfiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -15,11 +15,12 @@ _quorvane_cli()
     local command=${COMP_WORDS[1]} options=""
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "show save export import report rank check find set-master-password --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "show save export import report rank check find diff merge set-master-password --help --version" -- "$cur"))
         return
     fi
     case $command in
-        show|check) options="--json --today" ;;
+        show|check|diff) options="--json --today" ;;
+        merge) options="-o --time --today" ;;
         save) options="-o --time --today" ;;
         export) options="-o --risk --exclude --time --today" ;;
         import) options="-o --into --from --time --today" ;;

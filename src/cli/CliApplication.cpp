@@ -1,6 +1,7 @@
 #include "CliApplication.h"
 
 #include "AnalysisText.h"
+#include "DiffText.h"
 #include "JsonText.h"
 #include "MasterPassword.h"
 #include "TerminalText.h"
@@ -59,6 +60,12 @@ const QString kUsage = QStringLiteral(
     "      List the full names of the risks whose name holds TEXT, in display order; --texts:\n"
     "      or their definition, notes, budget or actual text or a reference; --case: capitals\n"
     "      must match. Exit 3 when no risk matches. (Write -- before a TEXT that begins with -.)\n"
+    "  diff OLD NEW [--json] [--today D]\n"
+    "      List what changed from profile OLD to profile NEW, risk by risk, and the values that\n"
+    "      moved; exit 3 when they differ.\n"
+    "  merge BASE OURS THEIRS -o OUT [--time T --today D]\n"
+    "      Merge the changes from BASE to THEIRS into OURS, risk by risk, and save it as OUT;\n"
+    "      exit 1 on conflicts (OUT keeps OURS for them; each is listed on standard error).\n"
     "  set-master-password\n"
     "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
     "      the settings file; from standard input, one line each, when it is not a terminal.\n"
@@ -545,6 +552,48 @@ int Find(const Options& options, const QString& appPath, Profile& profile, Outpu
     return 3;
 }
 
+// Exit 3 when the profiles differ, as `check` does when it finds anything.
+int Diff(const Options& options, const QString& appPath, Profile& newProfile, Output& out)
+{
+    MakeClock(options);
+    if (options.Positional().size() != 2)
+        throw UsageError{QStringLiteral("give the OLD and the NEW profile")};
+    // git hands /dev/null for the missing side of an added or removed file: an empty profile.
+    auto load = [&appPath](Profile& profile, const QString& path) {
+        if (path == u"/dev/null")
+            profile.Reset();
+        else
+            LoadProfile(profile, path, appPath);
+    };
+    Profile oldProfile;
+    load(oldProfile, options.Positional()[0]);
+    load(newProfile, options.Positional()[1]);
+    const ProfileDiff diff = CompareProfiles(oldProfile, newProfile);
+    out.WriteText(options.Flag(QStringLiteral("--json")) ? DiffJson(diff) : DiffText(diff));
+    return diff.Equal() ? 0 : 3;
+}
+
+// Written whatever the conflicts: OUT is always a whole profile (ours where the sides disagree).
+int Merge(const Options& options, const QString& appPath, Profile& ours, std::FILE* err)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    if (options.Positional().size() != 3)
+        throw UsageError{QStringLiteral("give the BASE, OURS and THEIRS profiles")};
+    Profile base;
+    Profile theirs;
+    LoadProfile(base, options.Positional()[0], appPath);
+    LoadProfile(ours, options.Positional()[1], appPath);
+    LoadProfile(theirs, options.Positional()[2], appPath);
+    // Conflicts name the risks as the merged file will.
+    ours.RenameRootRisk(FileNameOfPath(AbsolutePath(out)));
+    const std::vector<MergeConflict> conflicts = MergeProfiles(base, ours, theirs);
+    SaveWholeProfile(ours, out, clock);
+    for (const MergeConflict& conflict : conflicts)
+        Print(err, QStringLiteral("quorvane-cli: ") + ConflictText(conflict) + u'\n');
+    return conflicts.empty() ? 0 : 1;
+}
+
 } // namespace
 
 namespace {
@@ -598,6 +647,10 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
                                 {QStringLiteral("--texts"), QStringLiteral("--case"), QStringLiteral("--json")}),
                         appPath, profile, out, err);
         }
+        if (command == u"diff")
+            return Diff(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
+        if (command == u"merge")
+            return Merge(Options(rest, clockOptions + QStringList{QStringLiteral("-o")}, {}), appPath, profile, err);
         if (command == u"report") {
             return Report(Options(rest,
                                   clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--format"),

@@ -37,13 +37,26 @@ expect() { # expected candidates (one string, lines), then the words
     fi
 }
 
-expect $'check\nexport\nfind\nimport\nrank\nreport\nsave\nset-master-password\nshow\n--help\n--version' ""
+expect $'check
+diff
+export
+find
+import
+merge
+rank
+report
+save
+set-master-password
+show
+--help
+--version' ""
 expect $'save\nset-master-password\nshow' "s"
 expect $'--help' "--h"
 # A profile: .qrv files in any capitals, and folders; nothing else.
 expect $'Main.qrv' show Mai
 expect $'Risk Profiles/Corporate.qrv\nRisk Profiles/Old Copy.QRV' check "Risk Profiles/"
 expect $'Main.qrv\nReports\nRisk Profiles' rank ""
+expect $'Main.qrv\nReports\nRisk Profiles' merge Main.qrv ""
 expect $'Risk Profiles/Corporate.qrv\nRisk Profiles/Old Copy.QRV' import Main.qrv --into "Main \\ A" --from "Risk Profiles/"
 # -o takes any file name.
 expect $'Main.html\nMain.qrv\nMainly.txt' report Main.qrv -o Mai
@@ -54,7 +67,7 @@ expect "" set-master-password ""
 
 # Each command's options are those its --help line lists (also the continuation lines).
 help=$("$cli" --help)
-for command in show save export import report rank check find; do
+for command in show save export import report rank check find diff merge; do
     listed=$(awk -v c="$command" '
         /^  [a-z]/ { on = ($1 == c) }
         /^      [^ ]/ { on = 0 }

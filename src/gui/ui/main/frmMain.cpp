@@ -14,6 +14,7 @@
 #include "help/MouseHelp.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmCompare.h"
 #include "ui/dialogs/frmEmployees.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmProperties.h"
@@ -216,6 +217,12 @@ void frmMain::CreateMenus()
             });
     connect(AddAction(file, "mnuFileSaveAs", QStringLiteral("Save &As...")), &QAction::triggered, this,
             [profiles] { profiles->SaveProfile(QString(), QStringLiteral("Saving - Please Wait")); });
+    file->addSeparator();
+    connect(AddAction(file, "mnuFileCompare", QStringLiteral("&Compare With...")), &QAction::triggered, this,
+            [this, profiles] {
+                ShowCompareWith(app_, profiles->DefaultProfilePath(),
+                                [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
+            });
     file->addSeparator();
     QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
