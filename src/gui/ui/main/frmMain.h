@@ -19,6 +19,7 @@ class AppContext;
 class ContextHelp;
 class HierarchyCommands;
 class ProfileCommands;
+class ProfileHistory;
 class ProgressDisplay;
 class Risk;
 class RiskDetailsPanel;
@@ -70,6 +71,7 @@ public:
     SubriskTabs& Tabs() const { return *tabs_; }
     HierarchyCommands& Commands() const { return *commands_; }
     ProfileCommands& Profiles() const { return *profiles_; }
+    ProfileHistory& History() const { return *history_; }
     ProgressDisplay& Progress() const { return *progress_; }
     ContextHelp& Help() const { return *help_; }
     QWidget* Client() const { return client_; }
@@ -109,6 +111,7 @@ private:
     SubriskTabs* tabs_ = nullptr;
     HierarchyCommands* commands_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
+    ProfileHistory* history_ = nullptr;
     QTimer* tmrAutosave_ = nullptr;
     ProgressDisplay* progress_ = nullptr;
     ContextHelp* help_ = nullptr;
