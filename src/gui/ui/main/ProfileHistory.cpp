@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeView>
 #include <QUndoStack>
 
@@ -81,9 +82,12 @@ void ProfileHistory::Push(QUndoCommand* command)
     const QUndoCommand* oldest = before > 0 ? stack_->command(0) : nullptr;
     stack_->push(command);
     // The stack dropped its oldest step to stay within the levels: say so where it is seen.
-    if (oldest && stack_->command(0) != oldest)
-        window_.ShowStatusMessage(QStringLiteral("The oldest step can no longer be undone (undo levels: %1)")
-                                      .arg(stack_->undoLimit()));
+    // Shown once the command has finished showing its risk, which empties the status bar.
+    if (oldest && stack_->command(0) != oldest) {
+        const QString text =
+            QStringLiteral("The oldest step can no longer be undone (undo levels: %1)").arg(stack_->undoLimit());
+        QTimer::singleShot(0, this, [this, text] { window_.ShowStatusMessage(text); });
+    }
 }
 
 void ProfileHistory::Undo()
