@@ -60,8 +60,8 @@ void TestMainWindow::menusHoldEveryEntry()
             titles.append(action->text());
         return titles;
     }();
-    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Risk"), QStringLiteral("&Order"),
-                                 QStringLiteral("&Tools"), QStringLiteral("&Help")}));
+    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Risk"),
+                                 QStringLiteral("&Order"), QStringLiteral("&Tools"), QStringLiteral("&Help")}));
     struct Entry {
         const char* name;
         const char* caption;
@@ -73,6 +73,8 @@ void TestMainWindow::menusHoldEveryEntry()
         {"mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"mnuFileSaveAs", "Save &As...", {}},
         {"mnuFileExit", "E&xit", {}},
+        {"mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"mnuEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {"mnuRiskEdit", "&Edit Risk Properties...", QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"mnuRiskAdd", "&Add Subrisk...", QKeySequence(Qt::CTRL | Qt::Key_A)},
         {"mnuRiskRename", "Rena&me...", QKeySequence(Qt::CTRL | Qt::Key_M)},

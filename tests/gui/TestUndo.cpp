@@ -644,7 +644,7 @@ void TestUndo::renderEditMenuAndOptions()
     auto* edit = fixture_->window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit"));
     edit->popup(fixture_->window->mapToGlobal(QPoint(40, 20)));
     QVERIFY(QTest::qWaitForWindowExposed(edit));
-    const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
+    const QString folder = QStringLiteral(QRV_SCREENSHOT_DIR);
     QDir().mkpath(folder);
     QVERIFY(edit->grab().save(folder + QStringLiteral("/edit-menu.png")));
     // Every entry's text fits the menu.

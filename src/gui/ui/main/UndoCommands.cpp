@@ -113,7 +113,7 @@ void BranchCommand::Swap()
     AppContext& app = history_.App();
     if (held_) {
         Risk& added = window.Model().InsertRisk(parent_, position_, std::move(held_));
-        window.ShowChildren(&added); // closed, as a new or pasted branch is shown
+        window.ShowChildren(&added); // its subrisks shown and deeper levels closed, as a paste shows it
         history_.ShowTouchedRisk(added);
         return;
     }
