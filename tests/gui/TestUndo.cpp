@@ -79,6 +79,7 @@ private slots:
     void typingIntoOneBoxIsOneStepUntilTheFocusMoves();
     void modifiedFollowsTheSavedPoint();
     void newProfileClearsTheHistory();
+    void topRiskKeepsTheNameOfItsFile();
     void undoLevelsDropTheOldestSteps();
     void optionsStoreTheUndoLevels_data();
     void optionsStoreTheUndoLevels();
@@ -554,6 +555,24 @@ void TestUndo::newProfileClearsTheHistory()
     QCOMPARE(Stack().count(), 0);
     QVERIFY(!fixture_->Action("mnuEditUndo")->isEnabled());
     QVERIFY(!App().profile.ProfileModified);
+}
+
+void TestUndo::topRiskKeepsTheNameOfItsFile()
+{
+    Select(QStringLiteral("Entity Risks"));
+    auto* notes = Control<QPlainTextEdit>(QStringLiteral("txtNotes"));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("top"));
+    fixture_->window->Profiles().SaveProfile(fixture_->folder.filePath(QStringLiteral("Renamed.qrv")),
+                                             QStringLiteral("Saving"));
+    Risk& root = App().profile.RootRisk();
+    QCOMPARE(root.Name(), QStringLiteral("Renamed"));
+    Undo();
+    QCOMPARE(root.RiskManagementNotes(), QString());
+    QCOMPARE(root.Name(), QStringLiteral("Renamed"));
+    Redo();
+    QCOMPARE(root.RiskManagementNotes(), QStringLiteral("top"));
+    QCOMPARE(root.Name(), QStringLiteral("Renamed"));
 }
 
 void TestUndo::undoLevelsDropTheOldestSteps()

@@ -74,7 +74,14 @@ void ChangeRiskCommand::redo()
 
 void ChangeRiskCommand::Apply(const RiskFields& fields)
 {
-    fields.ApplyTo(risk_);
+    // The top risk is named after the profile's file, which a Save As may have changed since.
+    if (!risk_.Parent() && fields.Name != risk_.Name()) {
+        RiskFields kept = fields;
+        kept.Name = risk_.Name();
+        kept.ApplyTo(risk_);
+    } else {
+        fields.ApplyTo(risk_);
+    }
     history_.Window().Model().RefreshRiskText(risk_);
     history_.ShowTouchedRisk(risk_);
 }
