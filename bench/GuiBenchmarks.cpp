@@ -6,6 +6,7 @@
 #include "ui/main/HierarchyCommands.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/main/ProfileHistory.h"
+#include "ui/main/UndoCommands.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
@@ -180,10 +181,12 @@ void BM_UndoWithLongHistory(benchmark::State& state)
     const int steps = int(state.range(0));
     large.app.settings.UndoLevels = steps;
     history.Clear();
+    // The steps are made straight on the risks: only the undo is measured.
     for (int i = 0; i < steps; ++i) {
-        large.window->SelectRiskNode(i % 2 ? large.deep : large.other, true);
-        history.EndEditRun();
-        large.window->Panel().UpdateRiskProperty(QStringLiteral("Weight"), QString::number(i % 9 + 1));
+        Risk& risk = i % 2 ? *large.deep : *large.other;
+        const RiskFields before = RiskFields::Of(risk);
+        risk.SetWeight(std::int16_t(i % 9 + 1));
+        history.Push(new ChangeRiskCommand(history, risk, before, QStringLiteral("Weight"), QString()));
     }
     for (auto _ : state) {
         history.Undo();
