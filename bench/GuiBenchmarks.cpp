@@ -3,7 +3,10 @@
 #include "GeneratedProfile.h"
 #include "profile/ProfileWriter.h"
 #include "state/AppContext.h"
+#include "ui/main/HierarchyCommands.h"
 #include "ui/main/ProfileCommands.h"
+#include "ui/main/ProfileHistory.h"
+#include "ui/main/UndoCommands.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
@@ -108,6 +111,92 @@ void BM_TypeInDefinition(benchmark::State& state)
     }
 }
 
+// A branch of `risks` risks on the clipboard, and the leaf `other` selected to paste under.
+void PrepareClipboard(LargeWindow& large, int risks)
+{
+    if (!large.app.ClipboardRisk || large.app.ClipboardRisk->CountSubriskTree() < risks - 1) {
+        Profile source;
+        FillGeneratedProfile(source, risks);
+        large.app.ClipboardRisk = source.RootRisk().Clone(large.app.profile.Keys());
+    }
+    large.window->SelectRiskNode(large.other, true);
+}
+
+void Paste(LargeWindow& large)
+{
+    large.window->SelectRiskNode(large.other, true);
+    large.window->Commands().PasteClipboardRisk(true, nullptr, false);
+}
+
+// Edit > Undo and Redo of a paste of a large branch; the paste itself for comparison.
+void BM_PasteBranch(benchmark::State& state)
+{
+    LargeWindow& large = Window(100000);
+    PrepareClipboard(large, int(state.range(0)));
+    ProfileHistory& history = large.window->History();
+    for (auto _ : state) {
+        Paste(large);
+        state.PauseTiming();
+        history.Undo();
+        state.ResumeTiming();
+    }
+    history.Clear();
+}
+
+void BM_UndoPaste(benchmark::State& state)
+{
+    LargeWindow& large = Window(100000);
+    PrepareClipboard(large, int(state.range(0)));
+    ProfileHistory& history = large.window->History();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Paste(large);
+        state.ResumeTiming();
+        history.Undo();
+    }
+    history.Clear();
+}
+
+void BM_RedoPaste(benchmark::State& state)
+{
+    LargeWindow& large = Window(100000);
+    PrepareClipboard(large, int(state.range(0)));
+    ProfileHistory& history = large.window->History();
+    Paste(large);
+    history.Undo();
+    for (auto _ : state) {
+        history.Redo();
+        state.PauseTiming();
+        history.Undo();
+        state.ResumeTiming();
+    }
+    history.Clear();
+}
+
+// One undo at the top of a history of 10,000 steps (edits of weights all over the tree).
+void BM_UndoWithLongHistory(benchmark::State& state)
+{
+    LargeWindow& large = Window(100000);
+    ProfileHistory& history = large.window->History();
+    const int steps = int(state.range(0));
+    large.app.settings.UndoLevels = steps;
+    history.Clear();
+    // The steps are made straight on the risks: only the undo is measured.
+    for (int i = 0; i < steps; ++i) {
+        Risk& risk = i % 2 ? *large.deep : *large.other;
+        const RiskFields before = RiskFields::Of(risk);
+        risk.SetWeight(std::int16_t(i % 9 + 1));
+        history.Push(new ChangeRiskCommand(history, risk, before, QStringLiteral("Weight"), QString()));
+    }
+    for (auto _ : state) {
+        history.Undo();
+        state.PauseTiming();
+        history.Redo();
+        state.ResumeTiming();
+    }
+    history.Clear();
+}
+
 // File > Open of a large profile, from the chosen file to the tree shown; the profile it
 // replaces is the same size.
 void BM_OpenProfile(benchmark::State& state)
@@ -142,6 +231,10 @@ BENCHMARK(BM_OpenProfile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_SelectRisk)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditWeight)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInDefinition)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteBranch)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoPaste)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoPaste)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoWithLongHistory)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

@@ -127,6 +127,10 @@ void TestSettings::loadRules_data()
     QTest::newRow("employee deletion unconfirmed")
         << "ConfirmOnDeleteEmployee" << "False" << "ConfirmOnDeleteEmployee" << "false";
     QTest::newRow("no overview") << "ShowOverview" << "False" << "ShowOverview" << "false";
+    QTest::newRow("undo levels") << "UndoLevels" << "250" << "UndoLevels" << "250";
+    QTest::newRow("undo levels zero keeps default") << "UndoLevels" << "0" << "UndoLevels" << "1000";
+    QTest::newRow("undo levels not a number") << "UndoLevels" << "many" << "UndoLevels" << "1000";
+    QTest::newRow("undo levels beyond the limit") << "UndoLevels" << "99999" << "UndoLevels" << "30000";
 }
 
 void TestSettings::loadRules()
@@ -157,6 +161,8 @@ void TestSettings::loadRules()
         actual = text(settings.ConfirmOnDeleteEmployee);
     else if (field == u"ShowOverview")
         actual = text(settings.ShowOverview);
+    else if (field == u"UndoLevels")
+        actual = QString::number(settings.UndoLevels);
     QCOMPARE(actual, expected);
 }
 
@@ -182,6 +188,7 @@ void TestSettings::saveWritesEveryKeyInOrderAndEmptyRecentSlots()
                                           "ConfirmOnDeleteEmployee=True\n"
                                           "AutoSelect=False\n"
                                           "Autosave=5\n"
+                                          "UndoLevels=1000\n"
                                           "WebBrowser=/usr/bin/xdg-open\n"
                                           "TrainingMode=True\n"
                                           "EncryptedPassword=$argon2id$stored\n"

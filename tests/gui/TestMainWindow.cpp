@@ -73,6 +73,8 @@ void TestMainWindow::menusHoldEveryEntry()
         {"mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"mnuFileSaveAs", "Save &As...", {}},
         {"mnuFileExit", "E&xit", {}},
+        {"mnuEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"mnuEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)},
         {"mnuEditFind", "&Find Risk...", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"mnuEditFindNext", "Find &Next", QKeySequence(Qt::Key_F3)},
         {"mnuEditFindPrevious", "Find Pre&vious", QKeySequence(Qt::SHIFT | Qt::Key_F3)},

@@ -44,6 +44,11 @@ void LoadSettings(AppSettings& settings, const IniFile& ini)
     readBoolean(u"AutoSelect", settings.AutoSelect);
     if (const QString value = read(u"Autosave"); !value.isEmpty())
         settings.AutosaveMinutes = std::max(0, ReadWholeNumber(value));
+    if (const QString value = read(u"UndoLevels"); !value.isEmpty()) {
+        // A value that is no number of steps keeps the default.
+        if (const int levels = ReadWholeNumber(value); levels >= 1)
+            settings.UndoLevels = std::min(levels, MaximumUndoLevels);
+    }
     if (const QString value = read(u"WebBrowser"); !value.isEmpty())
         settings.WebBrowserPath = value;
     if (const QString value = read(u"TrainingMode"); !value.isEmpty()) {
@@ -75,6 +80,7 @@ void SaveSettings(const AppSettings& settings, IniFile& ini)
     write(u"ConfirmOnDeleteEmployee", ValueToText(settings.ConfirmOnDeleteEmployee));
     write(u"AutoSelect", ValueToText(settings.AutoSelect));
     write(u"Autosave", QString::number(settings.AutosaveMinutes));
+    write(u"UndoLevels", QString::number(settings.UndoLevels));
     write(u"WebBrowser", settings.WebBrowserPath);
     write(u"TrainingMode", ValueToText(settings.TrainingMode));
     write(u"EncryptedPassword", settings.EncryptedPassword);

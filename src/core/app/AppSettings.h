@@ -11,6 +11,8 @@ namespace qrv {
 class IniFile;
 
 inline const QString SettingsSection = QStringLiteral("Settings");
+constexpr int DefaultUndoLevels = 1000;
+constexpr int MaximumUndoLevels = 30000;
 
 // The user's preferences, with the defaults of a first run.
 struct AppSettings {
@@ -19,6 +21,8 @@ struct AppSettings {
     bool ConfirmOnDeleteEmployee = true;
     bool AutoSelect = false;
     int AutosaveMinutes = 5; // 0 = off
+    // Steps of the undo history kept; the oldest are dropped beyond it.
+    int UndoLevels = DefaultUndoLevels;
     QString WebBrowserPath = QStringLiteral("/usr/bin/xdg-open");
     bool TrainingMode = true;
     bool TrainingAtStartup = true;

@@ -12,6 +12,8 @@ struct Employee {
     QString Telephone;
     QString Department;
     QString Notes;
+
+    bool operator==(const Employee&) const = default;
 };
 
 } // namespace qrv

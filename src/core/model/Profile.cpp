@@ -73,6 +73,22 @@ Employee* Profile::FindEmployeeByName(const QString& name) const
     return nullptr;
 }
 
+std::vector<Employee> Profile::StaffSnapshot() const
+{
+    std::vector<Employee> staff;
+    staff.reserve(employees_.size());
+    for (const auto& employee : employees_)
+        staff.push_back(*employee);
+    return staff;
+}
+
+void Profile::RestoreStaff(const std::vector<Employee>& staff)
+{
+    employees_.clear();
+    for (const Employee& employee : staff)
+        employees_.push_back(std::make_unique<Employee>(employee));
+}
+
 bool Profile::RemoveEmployee(const QString& key)
 {
     for (auto it = employees_.begin(); it != employees_.end(); ++it) {

@@ -43,6 +43,10 @@ public:
     Employee* GetEmployeeByKey(const QString& key) const;
     Employee* FindEmployeeByName(const QString& name) const;
     bool RemoveEmployee(const QString& key);
+    // The staff file as values, and its replacement by such values (keys and order kept): what
+    // an undo of a staff change needs.
+    std::vector<Employee> StaffSnapshot() const;
+    void RestoreStaff(const std::vector<Employee>& staff);
 
     bool ProfileModified = false;
     void SetModified() { ProfileModified = true; }

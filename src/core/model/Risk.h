@@ -162,6 +162,8 @@ public:
 
     const QString& GetDueDate() const { return details_->dueDateText; }
     bool SetDueDate(const QString& newDueDate);
+    // Puts back a due date exactly as it was held, even a text that is not a date (undo).
+    void RestoreDueDateText(const QString& text) { details_->dueDateText = text; }
 
     // --- structure
     Risk* Parent() const { return parent_; }

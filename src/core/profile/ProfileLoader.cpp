@@ -37,16 +37,19 @@ bool IsBlank(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log)
+void ReplaceSubrisks(Risk& target, ParseResult& parsed, ActivityLog* log, SubriskList* replaced)
 {
     // As removing each subrisk in turn: every removed risk is logged, deepest first.
-    for (const auto& removed : target.TakeAllSubrisks()) {
+    SubriskList taken = target.TakeAllSubrisks();
+    for (const auto& removed : taken) {
         if (log) {
             ForEachPostOrder(*removed, [log](const Risk& risk) {
                 log->LogActivity(QStringLiteral("Deleted risk '") + risk.Name() + u'\'');
             });
         }
     }
+    if (replaced)
+        *replaced = std::move(taken);
     if (parsed.ParsedRisk) {
         for (auto& subrisk : parsed.ParsedRisk->TakeAllSubrisks())
             target.AddSubrisk(std::move(subrisk));
@@ -132,14 +135,14 @@ QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarge
             // Without a risk block there is nothing to import: the target keeps its subrisks.
             if (!parsed.ParsedRisk)
                 return NoRiskProfileMessage(path);
-            ReplaceSubrisks(*importTarget, parsed, env.Log);
+            ReplaceSubrisks(*importTarget, parsed, env.Log, env.ReplacedSubrisks);
             profile.SetModified();
         } else {
             Risk& root = profile.RootRisk();
             profile.RenameRootRisk(FileNameOfPath(path));
             if (parsed.ParsedRisk)
                 parsed.ParsedRisk->CopyBasicPropertiesTo(root);
-            ReplaceSubrisks(root, parsed, nullptr);
+            ReplaceSubrisks(root, parsed, nullptr, nullptr);
             profile.ClearModified();
         }
         if (env.Progress)

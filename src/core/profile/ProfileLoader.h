@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProfileReader.h"
+#include "model/Risk.h"
 
 #include <QString>
 
@@ -15,6 +16,9 @@ struct LoadEnvironment {
     ActivityLog* Log = nullptr; // receives the removals of an import
     ProgressCallback Progress;  // optional
     bool NamesAndValuesOnly = false; // see ReaderContext
+    // Import only: when set, receives the target's replaced subrisks (so an undo can put them
+    // back) instead of their being destroyed.
+    SubriskList* ReplacedSubrisks = nullptr;
 };
 
 // "Error N: Could not open file '<path>'." and the description on a line of its own: the message

@@ -276,6 +276,9 @@ constexpr DialogTopic kOptionsTopics[] = {
     {"Autosave",
      "This option sets the number of minutes between automatic saves of the current risk profile.\n"
      "Uncheck the box to turn Autosaving off\n"},
+    {"UndoLevels",
+     "This option sets how many changes Edit - Undo can take back. Beyond it the oldest changes are dropped.\n"
+     "A new number applies from the next risk profile opened or started, or at once when nothing can be undone.\n"},
 };
 
 constexpr ControlTopic kMainWindowControls[] = {
@@ -387,6 +390,8 @@ constexpr ControlTopic kOptionsControls[] = {
     {"chkAutosave", "Autosave"},
     {"lblAutosave", "Autosave"},
     {"updownAutosave", "Autosave"},
+    {"lblUndoLevels", "UndoLevels"},
+    {"txtUndoLevels", "UndoLevels"},
     {"chkViewAnalysisSubriskTabs", "ViewTab"},
     {"Label2", "WebBrowser"},
     {"txtWebBrowser", "WebBrowser"},

@@ -14,6 +14,7 @@
 
 namespace qrv {
 
+class ProfileHistory;
 class UserPrompts;
 
 // The state of one run of the desktop program, owned in one place and handed to the windows:
@@ -42,6 +43,8 @@ public:
     // A detached copy of one branch ("QRV Clipboard"), or none.
     std::unique_ptr<Risk> ClipboardRisk;
     QStringList RecentImportList;
+    // The undo history of the open profile, kept by the main window; none without one.
+    ProfileHistory* History = nullptr;
     // Set by the Select Risk Profile window when a profile has been opened or created.
     bool ProfileOpened = false;
 

@@ -3,6 +3,8 @@
 #include "frmEditText.h"
 #include "state/AppContext.h"
 #include "edit/RiskEditRoutines.h"
+#include "ui/main/ProfileHistory.h"
+#include "ui/main/UndoCommands.h"
 #include "util/Dates.h"
 #include "util/ManagerLists.h"
 #include "util/NotesText.h"
@@ -276,6 +278,8 @@ void frmEditRisk::Initialise(bool bShowReferences)
         editedRisk_ = placeholder_.get();
     }
     Risk& risk = *editedRisk_;
+    if (!adding_)
+        before_ = std::make_unique<RiskFields>(RiskFields::Of(risk));
 
     for (int i : {1, 2})
         FillManagerList(cboManager_[size_t(i)], app_.profile);
@@ -457,6 +461,7 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
         scratch.CopyBasicPropertiesTo(*changed);
         if (actions_.SelectRiskNode)
             actions_.SelectRiskNode(*changed);
+        RecordChanges();
     }
     app_.profile.SetModified();
     if (changed && actions_.RefreshRiskPath)
@@ -466,11 +471,23 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
     return true;
 }
 
+void frmEditRisk::RecordChanges()
+{
+    if (adding_ || !editedRisk_ || !before_ || !app_.History || RiskFields::Of(*editedRisk_) == *before_)
+        return;
+    app_.History->Push(new ChangeRiskCommand(*app_.History, *editedRisk_, *before_,
+                                             QStringLiteral("Edit Risk Properties of ") +
+                                                 ProfileHistory::QuotedName(before_->Name),
+                                             QString()));
+    *before_ = RiskFields::Of(*editedRisk_);
+}
+
 void frmEditRisk::reject()
 {
     // An eliminate, a reinstate or typed notes reached the risk already and stay: the profile
     // has changed and the main window must show it.
     if (!adding_ && riskChanged_ && editedRisk_) {
+        RecordChanges();
         app_.profile.SetModified();
         if (actions_.RefreshRiskPath)
             actions_.RefreshRiskPath(*editedRisk_);

@@ -22,6 +22,7 @@ namespace qrv {
 
 class AppContext;
 class Risk;
+struct RiskFields;
 
 // What the dialog asks of the main window when OK or Cancel changed a risk.
 struct EditRiskActions {
@@ -79,11 +80,14 @@ private:
     QListWidget* ListOf(bool isURL) const;
     void FillReferenceList(bool isURL, const QStringList& names);
     void Refuse(int page, QWidget* box, const QString& message);
+    // What OK or Cancel changed in the edited risk becomes one step of the undo history.
+    void RecordChanges();
 
     AppContext& app_;
     EditRiskActions actions_;
     Risk* editedRisk_ = nullptr;
     std::unique_ptr<Risk> placeholder_;
+    std::unique_ptr<RiskFields> before_; // the edited risk as the dialog found it
     QList<Reference> newReferences_;
     bool adding_ = false;
     bool busy_ = false;

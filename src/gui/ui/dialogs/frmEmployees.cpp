@@ -2,6 +2,8 @@
 
 #include "model/StaffRegister.h"
 #include "state/AppContext.h"
+#include "ui/main/ProfileHistory.h"
+#include "ui/main/UndoCommands.h"
 #include "util/NotesText.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
@@ -17,6 +19,22 @@
 namespace qrv {
 
 namespace {
+
+// The staff change just made becomes one step of the undo history.
+void RecordStaffChange(AppContext& app, std::vector<Employee> before, std::vector<StaffCommand::ManagerSlot> managers,
+                       const QString& text)
+{
+    if (app.History)
+        app.History->Push(new StaffCommand(*app.History, std::move(before), std::move(managers), text));
+}
+
+// The managers a change of this employee's name renames or clears.
+std::vector<StaffCommand::ManagerSlot> ManagersOf(AppContext& app, const Employee* employee)
+{
+    if (!employee || !app.History)
+        return {};
+    return StaffCommand::ManagersNamed(app.profile.RootRisk(), employee->Name);
+}
 
 constexpr int KeyRole = Qt::UserRole;
 
@@ -142,6 +160,9 @@ void frmEmployees::ShowEditEmployee(bool bCreatingNew)
 void frmEmployees::DeleteSelectedEmployee()
 {
     const QString key = selectedEmployee_ ? selectedEmployee_->Key : QString();
+    const QString name = selectedEmployee_ ? selectedEmployee_->Name : QString();
+    std::vector<Employee> before = app_.profile.StaffSnapshot();
+    std::vector<StaffCommand::ManagerSlot> managers = ManagersOf(app_, selectedEmployee_);
     const StaffResult result = DeleteEmployee(
         app_.profile, selectedEmployee_, app_.settings.ConfirmOnDeleteEmployee,
         [this](const QString& question) { return app_.prompts.AskYesNo(question); }, &app_.log);
@@ -151,6 +172,8 @@ void frmEmployees::DeleteSelectedEmployee()
     }
     if (result.Cancelled)
         return;
+    RecordStaffChange(app_, std::move(before), std::move(managers),
+                      QStringLiteral("Delete Employee ") + ProfileHistory::QuotedName(name));
     {
         const QSignalBlocker blocker(lvEmployees_);
         delete FindEntry(key);
@@ -230,9 +253,11 @@ void frmEditEmployee::AddEmployeeFromDialog()
     const EmployeeFields fields{OneLineText(txtName_->text()), OneLineText(txtTitle_->text()),
                                 OneLineText(txtTelephone_->text()), OneLineText(txtDepartment_->text()),
                                 NotesFromEditor(EditorText(txtNotes_))};
+    std::vector<Employee> before = app_.profile.StaffSnapshot();
     const StaffResult result = AddEmployeeFromFields(app_.profile, fields, &app_.log);
     if (!result.Message.isEmpty())
         return ShowRefusal(app_.prompts, result, txtName_);
+    RecordStaffChange(app_, std::move(before), {}, QStringLiteral("Add Employee ") + ProfileHistory::QuotedName(fields.Name));
     staffFile_.PopulateEmployeesListView();
     staffFile_.RefreshManagerLists();
     const QString key = result.Changed->Key;
@@ -251,9 +276,15 @@ void frmEditEmployee::UpdateEmployeeFromDialog()
     const EmployeeFields fields{OneLineText(txtName_->text()), OneLineText(txtTitle_->text()),
                                 OneLineText(txtTelephone_->text()), OneLineText(txtDepartment_->text()),
                                 NotesFromEditor(EditorText(txtNotes_))};
+    const Employee* selected = staffFile_.SelectedEmployee();
+    const QString oldName = selected ? selected->Name : QString();
+    std::vector<Employee> before = app_.profile.StaffSnapshot();
+    std::vector<StaffCommand::ManagerSlot> managers = ManagersOf(app_, selected);
     const StaffResult result = UpdateEmployeeFromFields(app_.profile, staffFile_.SelectedEmployee(), fields, &app_.log);
     if (!result.Message.isEmpty())
         return ShowRefusal(app_.prompts, result, txtName_);
+    RecordStaffChange(app_, std::move(before), std::move(managers),
+                      QStringLiteral("Edit Employee ") + ProfileHistory::QuotedName(oldName));
     if (QTreeWidgetItem* entry = staffFile_.FindEntry(result.Changed->Key))
         staffFile_.ShowEntry(entry, *result.Changed);
     else

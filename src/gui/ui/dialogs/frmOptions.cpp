@@ -3,6 +3,7 @@
 #include "help/ContextHelp.h"
 
 #include "app/AppSettings.h"
+#include "edit/RiskEditRoutines.h"
 #include "state/AppContext.h"
 #include "util/Twips.h"
 #include "util/UpDownSpinner.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace qrv {
 
@@ -75,6 +78,13 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
         AddButton(general, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse..."), QRect(2760, 2400, 1215, 375));
     SetHelpTopic(cmdBrowse, "WebBrowser");
     connect(cmdBrowse, &QPushButton::clicked, this, &frmOptions::BrowseForWebBrowser);
+    QLabel* lblUndoLevels = AddLabel(general, QStringLiteral("lblUndoLevels"), QStringLiteral("&Undo levels:"),
+                                     QRect(240, 2460, 1455, 255));
+    SetHelpTopic(lblUndoLevels, "UndoLevels");
+    txtUndoLevels_ = AddTextBox(general, QStringLiteral("txtUndoLevels"), QRect(1800, 2430, 855, 285));
+    txtUndoLevels_->setMaxLength(6);
+    lblUndoLevels->setBuddy(txtUndoLevels_);
+    SetHelpTopic(txtUndoLevels_, "UndoLevels");
 
     QGroupBox* confirmations = AddFrame(this, QStringLiteral("Frame2"), QStringLiteral("Ask for confirmation..."),
                                         QRect(120, 3120, 4215, 1575));
@@ -126,6 +136,7 @@ void frmOptions::FillOptionsDialog()
     SetChecked(chkViewAnalysisSubriskTabs_, settings.ViewSubrisks);
     cboCurrency_->setCurrentIndex(settings.CurrencyIndex - 1);
     updownAutosave_->setValue(settings.AutosaveMinutes > 0 ? settings.AutosaveMinutes : 5);
+    txtUndoLevels_->setText(QString::number(settings.UndoLevels));
     UpdateAutosaveTime();
     SetChecked(chkConfirmOnExit_, settings.ConfirmOnExit);
     SetChecked(chkConfirmOnDeleteRisk_, settings.ConfirmOnDeleteRisk);
@@ -153,7 +164,20 @@ void frmOptions::BrowseForWebBrowser()
 
 void frmOptions::ApplyOptions()
 {
+    // Read as every number box reads (the user's locale first), whole steps only.
+    const std::optional<double> typed = NumericValue(txtUndoLevels_->text().trimmed());
+    const double levels = typed ? std::floor(*typed) : 0;
+    if (levels < 1 || levels > MaximumUndoLevels) {
+        txtUndoLevels_->setFocus();
+        txtUndoLevels_->selectAll();
+        app_.prompts.ShowMessage(QStringLiteral("Please enter a number of undo levels between 1 and ") +
+                                 QString::number(MaximumUndoLevels));
+        return;
+    }
     AppSettings& settings = app_.settings;
+    const int undoLevels = int(levels);
+    const bool undoLevelsChanged = settings.UndoLevels != undoLevels;
+    settings.UndoLevels = undoLevels;
     const bool viewSubrisks = settings.ViewSubrisks;
     // A settings value never holds a line break.
     settings.WebBrowserPath = OneLineText(txtWebBrowser_->text());
@@ -178,6 +202,8 @@ void frmOptions::ApplyOptions()
         actions_.FireResize();
     if (actions_.RedisplaySelectedRisk)
         actions_.RedisplaySelectedRisk();
+    if (undoLevelsChanged && actions_.UndoLevelsChanged)
+        actions_.UndoLevelsChanged();
     accept();
 }
 

@@ -19,6 +19,7 @@ class UpDownSpinner;
 struct OptionsActions {
     std::function<void()> FireResize;             // the analysis tabs appear or disappear
     std::function<void()> RedisplaySelectedRisk;  // money texts show the new currency
+    std::function<void()> UndoLevelsChanged;      // the history takes the new levels
 };
 
 // The program-wide settings: autoselect, autosave, the analysis tabs, the currency text, the
@@ -52,6 +53,7 @@ private:
     QCheckBox* chkViewAnalysisSubriskTabs_ = nullptr;
     QComboBox* cboCurrency_ = nullptr;
     QLineEdit* txtWebBrowser_ = nullptr;
+    QLineEdit* txtUndoLevels_ = nullptr;
     QCheckBox* chkConfirmOnExit_ = nullptr;
     QCheckBox* chkConfirmOnDeleteRisk_ = nullptr;
     QCheckBox* chkConfirmOnDeleteEmployee_ = nullptr;

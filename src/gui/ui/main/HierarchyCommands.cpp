@@ -2,7 +2,9 @@
 
 #include "state/AppContext.h"
 #include "frmMain.h"
+#include "ProfileHistory.h"
 #include "ProgressDisplay.h"
+#include "UndoCommands.h"
 #include "RiskDetailsPanel.h"
 #include "RiskTreeModel.h"
 #include "ui/dialogs/frmEditRisk.h"
@@ -78,7 +80,11 @@ Risk* HierarchyCommands::AddNewSubrisk(const Risk& filled)
     // The values are in place before the view first shows the new row.
     auto created = std::make_unique<Risk>(app_.profile.MakeNewKey(), filled.Name());
     filled.CopyBasicPropertiesTo(*created);
-    Risk& added = window_.Model().InsertRisk(*parent, parent->SubriskCount(), std::move(created));
+    ProfileHistory& history = window_.History();
+    auto* step = new BranchCommand(history, *parent, parent->SubriskCount(), std::move(created),
+                                   QStringLiteral("Add Subrisk ") + ProfileHistory::QuotedName(filled.Name()));
+    Risk& added = step->Branch();
+    history.Push(step);
     window_.Tree()->expand(window_.Model().IndexOf(parent));
     window_.SelectRiskNode(&added, true);
     app_.profile.SetModified();
@@ -115,8 +121,14 @@ bool HierarchyCommands::DeleteSelectedRisk(bool silent)
     if (!parent)
         return false;
     app_.LogActivity(QStringLiteral("Starting risk-deletion transaction"));
-    app_.SelectedRisk = nullptr; // the risk is gone after the next line
-    window_.Model().RemoveRisk(*risk, &app_.log);
+    // Each removed risk is logged, deepest first; the branch itself stays with the step.
+    ForEachPostOrder(*risk, [this](const Risk& each) {
+        app_.LogActivity(QStringLiteral("Deleted risk '") + each.Name() + u'\'');
+    });
+    app_.SelectedRisk = nullptr; // the risk leaves the tree with the next line
+    window_.History().Push(new BranchCommand(window_.History(), *risk,
+                                             (silent ? QStringLiteral("Cut Risk ") : QStringLiteral("Delete Risk ")) +
+                                                 ProfileHistory::QuotedName(risk->Name())));
     window_.SelectRiskNode(parent, true);
     app_.LogActivity(QStringLiteral("Finished risk-deletion transaction"));
     app_.profile.SetModified();
@@ -180,7 +192,11 @@ void HierarchyCommands::PasteClipboardRisk(bool asLastChild, Risk* sibling, bool
     progress.UpdateProgress(0, false);
 
     // The clipboard keeps its own branch, so it can be pasted again.
-    Risk& pasted = window_.Model().InsertRisk(*target, position, app_.ClipboardRisk->Clone(app_.profile.Keys()));
+    ProfileHistory& history = window_.History();
+    auto* step = new BranchCommand(history, *target, position, app_.ClipboardRisk->Clone(app_.profile.Keys()),
+                                   QStringLiteral("Paste Risk ") + ProfileHistory::QuotedName(app_.ClipboardRisk->Name()));
+    Risk& pasted = step->Branch();
+    history.Push(step);
     progress.BuildSubriskNodes(pasted);
     window_.RefreshRiskPath(pasted);
     window_.SelectRiskNode(&pasted, true);
@@ -211,7 +227,9 @@ void HierarchyCommands::MoveSelectedRisk(bool down)
     }
     // Moved in place: the user's clipboard and the branch's keys stay as they are.
     const int from = index - 1;
-    window_.Model().MoveRisk(*parent, from, down ? from + 1 : from - 1);
+    window_.History().Push(new MoveRiskCommand(window_.History(), *parent, from, down ? from + 1 : from - 1,
+                                               QStringLiteral("Move Risk ") + ProfileHistory::QuotedName(risk->Name()) +
+                                                   (down ? QStringLiteral(" Down") : QStringLiteral(" Up"))));
     app_.profile.SetModified();
     app_.LogActivity(QStringLiteral("Risk '") + risk->Name() +
                      (down ? QStringLiteral("' moved down") : QStringLiteral("' moved up")) +

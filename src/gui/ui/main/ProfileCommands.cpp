@@ -7,6 +7,7 @@
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/HierarchyCommands.h"
+#include "ui/main/ProfileHistory.h"
 #include "ui/main/ProgressDisplay.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/RiskTreeModel.h"
@@ -99,6 +100,8 @@ void ProfileCommands::StartFreshProfile()
     // Nothing may point into the old tree once it is gone.
     app_.SelectedRisk = nullptr;
     window_.Commands().ClearClipboard();
+    // The steps of the old profile point into its tree.
+    window_.History().Clear();
     app_.profile.Reset();
     fileStamp_ = FileStamp();
     window_.ShowNewProfile();
@@ -189,7 +192,7 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
     if (error.isEmpty()) {
         fileStamp_ = FileStamp::Take(file);
         window_.ShowStatusMessage(QStringLiteral("Risk profile saved to '") + file + u'\'');
-        ClearModified();
+        window_.History().MarkSaved();
         progress.SetBusy(false, QStringLiteral("Saving is complete."));
     } else {
         // The old file is intact and the changes exist only here: they stay marked unsaved, and
@@ -226,8 +229,8 @@ void ProfileCommands::AutosaveTick()
     autosaveMinuteCount_ = std::clamp(autosaveMinuteCount_, 0, minutes - 1) + 1;
     if (autosaveMinuteCount_ < minutes)
         return;
-    // A load, save, paste or import is under way: the save waits for the next tick.
-    if (window_.Progress().IsBusy() || saving_)
+    // A load, save, paste, import or another step is under way: the save waits for the next tick.
+    if (window_.Progress().IsBusy() || saving_ || window_.History().InStep())
         return;
     autosaveMinuteCount_ = 0;
     const QString file = app_.profile.CurrentProfileFile;

@@ -1,5 +1,8 @@
 #include "ProgressDisplay.h"
 
+#include "ProfileHistory.h"
+#include "UndoCommands.h"
+
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "help/ContextHelp.h"
@@ -130,6 +133,10 @@ bool ProgressDisplay::LoadProfileIntoWindow(const QString& path, Risk* importTar
                 UpdateProgress(0, false);
         }
     };
+    // An import keeps the subrisks it replaces, so that it can be undone.
+    SubriskList replaced;
+    if (importTarget)
+        env.ReplacedSubrisks = &replaced;
     const QString error = LoadProfileFile(app_.profile, path, importTarget, env);
     if (error.isEmpty())
         BuildSubriskNodes(target);
@@ -139,6 +146,11 @@ bool ProgressDisplay::LoadProfileIntoWindow(const QString& path, Risk* importTar
         ShowProgressWindow(false, QStringLiteral(" "), QStringLiteral(" "));
         app_.prompts.ShowMessage(error);
         return false;
+    }
+    if (importTarget) {
+        ProfileHistory& history = window_.History();
+        history.Push(new ReplaceSubrisksCommand(history, target, std::move(replaced),
+                                                QStringLiteral("Import into ") + ProfileHistory::QuotedName(target.Name())));
     }
     window_.RefreshRiskPath(target);
     window_.SelectRiskNode(&target, true);

@@ -4,6 +4,8 @@
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
+#include "ProfileHistory.h"
+#include "UndoCommands.h"
 #include "RiskDetailsPanel.h"
 #include "edit/RiskEditRoutines.h"
 #include "RiskTreeModel.h"
@@ -46,6 +48,45 @@ const QString& TolerableMessage()
 {
     static const QString text = QStringLiteral("Please enter a number between 0 and 100");
     return text;
+}
+
+// The text of the step: "Weight of 'Networks'", "Eliminate Risk 'Suppliers'".
+QString StepText(const QString& property, const QString& value, const QString& oldName)
+{
+    struct Caption {
+        const char16_t* property;
+        const char16_t* caption;
+    };
+    static constexpr Caption captions[] = {
+        {u"Nature", u"Definition"},
+        {u"Weight", u"Weight"},
+        {u"TolerableRisk", u"Tolerable Risk"},
+        {u"RiskManagementNotes", u"Risk Management Notes"},
+        {u"BudgetValue", u"Budget Value"},
+        {u"BudgetText", u"Budget Text"},
+        {u"ActualValue", u"Actual Value"},
+        {u"ActualText", u"Actual Text"},
+        {u"Manager1", u"Primary Manager"},
+        {u"Manager2", u"Secondary Manager"},
+        {u"DueDate", u"Due Date"},
+    };
+    const QString quoted = ProfileHistory::QuotedName(oldName);
+    if (property == u"Name")
+        return QStringLiteral("Rename Risk ") + quoted;
+    if (property == u"Is100PerCentRisk")
+        return (TextToBoolean(value) ? QStringLiteral("Reinstate Risk ") : QStringLiteral("Eliminate Risk ")) + quoted;
+    for (const Caption& each : captions) {
+        if (property == QStringView(each.property))
+            return QString::fromUtf16(each.caption) + QStringLiteral(" of ") + quoted;
+    }
+    return property + QStringLiteral(" of ") + quoted;
+}
+
+// Typing into one box is one step; a choice from a list, a rename or an eliminate is a step each.
+bool TypedProperty(const QString& property)
+{
+    return property != u"Name" && property != u"Is100PerCentRisk" && property != u"Manager1" &&
+           property != u"Manager2";
 }
 
 } // namespace
@@ -157,6 +198,7 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
         return;
     }
     window_.UpdatingPanel = true;
+    const RiskFields before = RiskFields::Of(*risk);
     bool recompute = false;
     bool costs = false;
     bool statusPicture = false;
@@ -220,6 +262,12 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
     }
 
     app_.profile.SetModified();
+    // The step is kept before anything else can run (autosave, a repaint).
+    if (RiskFields::Of(*risk) != before) {
+        window_.History().Push(new ChangeRiskCommand(window_.History(), *risk, before,
+                                                     StepText(name, value, before.Name),
+                                                     TypedProperty(name) ? name : QString()));
+    }
     // Repaint only: keys typed meanwhile wait, so none of them is dropped by the guard above.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (recompute)

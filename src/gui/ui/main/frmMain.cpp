@@ -4,6 +4,7 @@
 #include "FindBar.h"
 
 #include "HierarchyCommands.h"
+#include "ProfileHistory.h"
 #include "ProgressDisplay.h"
 #include "RiskDetailsPanel.h"
 #include "RiskTreeModel.h"
@@ -100,7 +101,7 @@ public:
             return false;
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (QAction* action : window_->findChildren<QAction*>()) {
-            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
                 event->ignore(); // not claimed by the widget: the shortcut runs
                 return true;
             }
@@ -143,6 +144,8 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     tabs_ = new SubriskTabs(*this, app_);
     progress_ = new ProgressDisplay(*this, app_);
     commands_ = new HierarchyCommands(*this, app_);
+    history_ = new ProfileHistory(*this, app_);
+    app_.History = history_;
     profiles_ = new ProfileCommands(*this, app_);
     help_ = new ContextHelp(this, app_,
                             {[this](const QString& text) { ShowStatusMessage(text); },
@@ -158,7 +161,11 @@ frmMain::frmMain(AppContext& app, QWidget* parent) : QMainWindow(parent), app_(a
     QApplication::instance()->installEventFilter(new MenuShortcutsFirst(this));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    if (app_.History == history_)
+        app_.History = nullptr;
+}
 
 void frmMain::CreateTree()
 {
@@ -229,6 +236,7 @@ void frmMain::CreateMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
+    history_->AddActions(edit);
     edit->addSeparator();
     FindBar* finder = findBar_;
     connect(AddAction(edit, "mnuEditFind", QStringLiteral("&Find Risk..."), QKeySequence(Qt::CTRL | Qt::Key_F)),
@@ -300,6 +308,7 @@ void frmMain::CreateMenus()
             if (app_.SelectedRisk)
                 SelectRiskNode(app_.SelectedRisk, true);
         };
+        actions.UndoLevelsChanged = [this] { history_->ApplyUndoLevels(); };
         ShowOptionsDialog(app_, std::move(actions), this);
     });
 
@@ -516,6 +525,7 @@ void frmMain::ShowRiskDetails(Risk* node, bool forced)
         return;
     nodeBeingShown_ = node;
     ShowStatusMessage(QString());
+    history_->EndEditRun(); // typing into the boxes of another risk is another step
 
     Risk* risk = app_.profile.GetRiskByKey(node->Key());
     if (!risk) {

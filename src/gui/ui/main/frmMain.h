@@ -20,6 +20,7 @@ class ContextHelp;
 class FindBar;
 class HierarchyCommands;
 class ProfileCommands;
+class ProfileHistory;
 class ProgressDisplay;
 class Risk;
 class RiskDetailsPanel;
@@ -71,6 +72,7 @@ public:
     SubriskTabs& Tabs() const { return *tabs_; }
     HierarchyCommands& Commands() const { return *commands_; }
     ProfileCommands& Profiles() const { return *profiles_; }
+    ProfileHistory& History() const { return *history_; }
     ProgressDisplay& Progress() const { return *progress_; }
     ContextHelp& Help() const { return *help_; }
     FindBar& Finder() const { return *findBar_; }
@@ -111,6 +113,7 @@ private:
     SubriskTabs* tabs_ = nullptr;
     HierarchyCommands* commands_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
+    ProfileHistory* history_ = nullptr;
     QTimer* tmrAutosave_ = nullptr;
     ProgressDisplay* progress_ = nullptr;
     ContextHelp* help_ = nullptr;
