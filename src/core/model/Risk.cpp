@@ -44,6 +44,18 @@ Risk* RiskIndex::Find(const QString& key) const
     return table_.value(key);
 }
 
+void RiskIndex::Added(const Risk& risk)
+{
+    if (!stale_)
+        table_.insert(risk.Key(), const_cast<Risk*>(&risk));
+}
+
+void RiskIndex::Removed(const Risk& risk)
+{
+    if (!stale_)
+        table_.remove(risk.Key());
+}
+
 void Risk::SetWeight(std::int16_t weight)
 {
     if (weight == weight_)
@@ -94,9 +106,11 @@ void Risk::AttachIndex(RiskIndex* index)
     WalkPreOrder(*this, [index, &count](Risk& risk, int) {
         risk.details_->index = index;
         ++count;
+        if (index)
+            index->Added(risk);
     });
     if (index)
-        index->Added(count);
+        index->AddedCount(count);
 }
 
 void Risk::DetachIndex()
@@ -108,10 +122,11 @@ void Risk::DetachIndex()
     WalkPreOrder(*this, [&count, index](Risk& risk, int) {
         risk.details_->index = nullptr;
         ++count;
+        index->Removed(risk);
         if (index->RiskDetached)
             index->RiskDetached(risk);
     });
-    index->Removed(count);
+    index->RemovedCount(count);
 }
 
 Risk& Risk::AddSubrisk(std::unique_ptr<Risk> risk)

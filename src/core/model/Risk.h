@@ -35,16 +35,12 @@ public:
     explicit RiskIndex(const Risk* const& root) : root_(root) {}
     Risk* Find(const QString& key) const;
     qsizetype Count() const { return count_; }
-    void Added(qsizetype risks)
-    {
-        count_ += risks;
-        stale_ = true;
-    }
-    void Removed(qsizetype risks)
-    {
-        count_ -= risks;
-        stale_ = true;
-    }
+    // A branch joining or leaving a current table is entered or taken out risk by risk, so a
+    // paste or its undo costs the branch, not the whole tree.
+    void Added(const Risk& risk);
+    void AddedCount(qsizetype risks) { count_ += risks; }
+    void Removed(const Risk& risk);
+    void RemovedCount(qsizetype risks) { count_ -= risks; }
     void Invalidate() { stale_ = true; }
     // Told of every change that can alter a computed risk value of the tree: a weight, a
     // present/eliminated flag, a subrisk added, taken or moved (`changed` is the risk whose own
