@@ -188,7 +188,7 @@ void TestContextHelp::unknownAndEmptyTopics()
     QVERIFY(unknown.title.isEmpty());
     const MainHelpText empty = LookUpMainHelpTopic(QString());
     QVERIFY(empty.status.isEmpty() && empty.title.isEmpty() && empty.body.isEmpty());
-    QCOMPARE(MainHelpTopicNames().size(), 29);
+    QCOMPARE(MainHelpTopicNames().size(), 30); // 29 from the start, and the Edit menu's
     QCOMPARE(TrainingStartMessage(),
              QStringLiteral("The system will start up in Training Mode.\r\rContext-sensitive help is offered in the "
                             "blue box to the left of the screen.\r\rMove your mouse over any area of the screen and "
@@ -460,6 +460,7 @@ void TestContextHelp::menusShowTheirTopics()
 {
     Window().Help().SetTrainingMode(true);
     const QList<std::pair<QString, QString>> menus = {{QStringLiteral("mnuFile"), QStringLiteral("File menu")},
+                                                      {QStringLiteral("mnuEdit"), QStringLiteral("Edit menu")},
                                                       {QStringLiteral("mnuRisk"), QStringLiteral("Risk menu")},
                                                       {QStringLiteral("mnuOrder"), QStringLiteral("Order menu")},
                                                       {QStringLiteral("mnuTools"), QStringLiteral("Tools menu")},

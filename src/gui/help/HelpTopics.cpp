@@ -110,6 +110,10 @@ constexpr MainTopic kMainTopics[] = {
      "SAVE: The system has an autosave function which will save the changes every five minutes. You can change this configuration at any time by accessing the system Options found on the Tools menu.\n"
      "EXIT: Use this option to quit the application. Any changes made will be saved automatically.\n"
     },
+    {"EditMenu", "Edit menu", "The Edit Menu",
+     "UNDO/REDO: Take back the last change of the risk profile, or make it again (Ctrl+Z, Ctrl+Y). The menu names the change. How many changes are kept is set in the Options on the Tools menu.\n"
+     "FIND RISK: Open a find bar under the Risk Hierarchy and type part of a risk's name (Ctrl+F). F3 finds the next risk, Shift+F3 the one before; 'Search texts too' also looks in the definitions, notes and references.\n"
+    },
     {"RiskMenu", "Risk menu", "The Risk Menu",
      "Use this menu to manage the risk selected in the Risk Hierarchy.\n"
      "This menu is available from the menu options at the top of the screen and by right clicking the mouse on the Risk Hierarchy window.\n"
@@ -404,6 +408,7 @@ constexpr ControlTopic kOptionsControls[] = {
 
 constexpr MenuTopic kMenuOpeningTopics[] = {
     {"mnuFile", "FileMenu"},
+    {"mnuEdit", "EditMenu"},
     {"mnuRisk", "RiskMenu"},
     {"mnuOrder", "OrderMenu"},
     {"mnuTools", "ToolsMenu"},
