@@ -155,7 +155,6 @@ void ExpectNamedAndReachable(QWidget* window, const QString& name)
         all << set;
     for (QWidget* stop : all) {
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(stop);
-        if (qEnvironmentVariableIsSet("DUMPN")) qDebug() << name << Describe(stop) << spoken->text(QAccessible::Name);
         QVERIFY2(spoken && !spoken->text(QAccessible::Name).trimmed().isEmpty(),
                  qPrintable(name + QStringLiteral(": no name for ") + Describe(stop)));
         // A list is named by its label, not by the entry chosen in it.

@@ -344,6 +344,11 @@ bool TakesFocusByTab(const QWidget* widget)
     return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
+bool TakesFocus(const QWidget* widget)
+{
+    return widget->focusPolicy() != Qt::NoFocus;
+}
+
 // The caption a control of this kind already speaks by itself.
 bool HasOwnCaption(const QWidget* widget)
 {
@@ -549,7 +554,7 @@ void NameControlsAfterLabels(QWidget* window)
         if (label->buddy())
             buddies.insert(label->buddy(), label);
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (control->window() != window || !TakesFocusByTab(control) || IsInnerPart(control) ||
+        if (control->window() != window || !TakesFocus(control) || IsInnerPart(control) ||
             HasOwnCaption(control) || qobject_cast<QLabel*>(control))
             continue;
         const QString current = control->accessibleName();
