@@ -44,6 +44,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     qrv::ApplyDesignFont();
+    // Every window's text boxes and lists are named after their labels for screen readers.
+    qrv::NameControlsOfEveryWindow();
     qrv::DesktopPrompts prompts;
     qrv::SystemClock clock;
     qrv::AppShell shell(prompts, clock, QApplication::applicationDirPath());

@@ -1,5 +1,6 @@
 // Every window's access keys ("&" in the captions of its visible controls) are its own: a key
-// used twice only moves the focus between the two controls instead of doing what it says.
+// used twice only moves the focus between the two controls instead of doing what it says. Every
+// control a user can reach has a name a screen reader speaks, and Tab reaches every one of them.
 #include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "help/ContextHelp.h"
@@ -24,8 +25,14 @@
 #include "ui/main/FindBar.h"
 #include "ui/main/ProfileCommands.h"
 #include "util/InputStringForm.h"
+#include "util/WindowRoutines.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -98,6 +105,85 @@ QStringList AccessKeyCaptions(QWidget* window)
     return captions;
 }
 
+// The controls of `window` that Tab must reach: shown, enabled, taking the focus by Tab. A set
+// of option buttons is one stop (any one of them); the arrows move between them.
+struct TabStopSets {
+    QList<QWidget*> stops;
+    QList<QList<QWidget*>> optionSets;
+};
+
+TabStopSets TabStops(QWidget* window)
+{
+    TabStopSets found;
+    QHash<QObject*, int> setOf;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !widget->isVisibleTo(window) || !widget->isEnabled() ||
+            (widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || widget->focusProxy())
+            continue;
+        const QWidget* parent = widget->parentWidget();
+        if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+            qobject_cast<const QAbstractItemView*>(parent))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QObject* set = button->group() && button->group()->exclusive() ? static_cast<QObject*>(button->group())
+                           : button->autoExclusive()                       ? button->parentWidget()
+                                                                           : nullptr;
+            if (set) {
+                if (!setOf.contains(set)) {
+                    setOf.insert(set, int(found.optionSets.size()));
+                    found.optionSets.append(QList<QWidget*>());
+                }
+                found.optionSets[setOf.value(set)] << widget;
+                continue;
+            }
+        }
+        found.stops << widget;
+    }
+    return found;
+}
+
+QString Describe(const QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+}
+
+// Every stop has a name to speak; Tab, pressed over and over from the first stop, reaches all.
+void ExpectNamedAndReachable(QWidget* window, const QString& name)
+{
+    const TabStopSets found = TabStops(window);
+    QList<QWidget*> all = found.stops;
+    for (const QList<QWidget*>& set : found.optionSets)
+        all << set;
+    for (QWidget* stop : all) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(stop);
+        QVERIFY2(spoken && !spoken->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(name + QStringLiteral(": no name for ") + Describe(stop)));
+        // A list is named by its label, not by the entry chosen in it.
+        if (auto* list = qobject_cast<QComboBox*>(stop); list && !list->currentText().isEmpty())
+            QVERIFY2(spoken->text(QAccessible::Name) != list->currentText(),
+                     qPrintable(name + QStringLiteral(": named by its entry: ") + Describe(stop)));
+    }
+    if (all.isEmpty())
+        return;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    all.first()->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 2 * all.size() + 8; ++i) {
+        QWidget* focus = window->focusWidget(); // the window's own, active or not
+        QVERIFY2(focus && focus->window() == window, qPrintable(name + QStringLiteral(": Tab %1 left the window for ").arg(i) +
+                                                                   (focus ? Describe(focus) : QStringLiteral("nothing"))));
+        reached.insert(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    for (QWidget* stop : found.stops)
+        QVERIFY2(reached.contains(stop), qPrintable(name + QStringLiteral(": Tab never reaches ") + Describe(stop)));
+    for (const QList<QWidget*>& set : found.optionSets) {
+        const bool one = std::any_of(set.begin(), set.end(), [&](QWidget* each) { return reached.contains(each); });
+        QVERIFY2(one, qPrintable(name + QStringLiteral(": Tab never reaches ") + Describe(set.first())));
+    }
+}
+
 void ExpectOwnKeys(QWidget* window, const QString& name)
 {
     if (!window->isVisible()) {
@@ -105,9 +191,12 @@ void ExpectOwnKeys(QWidget* window, const QString& name)
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     QApplication::processEvents();
+    // Shown again after a change of page or mode: the names follow the labels now shown.
+    NameControlsAfterLabels(window);
     const QStringList captions = AccessKeyCaptions(window);
     QVERIFY2(!captions.isEmpty(), qPrintable(name));
     ExpectOwnKeys(name, captions);
+    ExpectNamedAndReachable(window, name);
 }
 
 } // namespace
@@ -120,6 +209,7 @@ private slots:
         RequireDesignFont();
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+        NameControlsOfEveryWindow();
     }
     void theFinderSeesARepeatedKey();
     void mainWindowAndItsMenus();

@@ -1,5 +1,7 @@
 #include "frmTraining.h"
 
+#include "util/WindowRoutines.h"
+
 #include "util/Twips.h"
 
 #include <QCloseEvent>
@@ -78,6 +80,11 @@ void frmTraining::SetText(const QString& body)
 QString frmTraining::Text() const
 {
     return txtInfo_->toPlainText();
+}
+
+bool frmTraining::focusNextPrevChild(bool next)
+{
+    return MoveFocusWithinWindow(this, next);
 }
 
 void frmTraining::resizeEvent(QResizeEvent* event)

@@ -3,12 +3,18 @@
 #include "Twips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFont>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QPushButton>
 #include <QEvent>
 #include <QFocusEvent>
@@ -19,10 +25,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qrv {
 
@@ -307,6 +317,329 @@ QString OneLineText(QString text)
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
     return text;
+}
+
+namespace {
+
+// The property that holds the name this routine gave, so a later run may follow a changed label
+// but never overwrite a name the program set.
+constexpr char kGivenName[] = "qrvGivenAccessibleName";
+
+QString SpokenCaption(QString caption)
+{
+    QString spoken;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i; // "&x" is x, "&&" is "&"
+        spoken += caption[i];
+    }
+    spoken = spoken.simplified();
+    while (spoken.endsWith(u':') || spoken.endsWith(u'.'))
+        spoken.chop(1);
+    return spoken.trimmed();
+}
+
+bool TakesFocusByTab(const QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool TakesFocus(const QWidget* widget)
+{
+    return widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The caption a control of this kind already speaks by itself.
+bool HasOwnCaption(const QWidget* widget)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return !SpokenCaption(button->text()).isEmpty();
+    if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
+        return !SpokenCaption(frame->title()).isEmpty();
+    return false;
+}
+
+// A control that is part of another (the text box of a spin box or an editable list).
+bool IsInnerPart(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    return qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+           qobject_cast<const QAbstractItemView*>(parent);
+}
+
+constexpr char kNoCaption[] = "qrvNoCaption";
+
+bool IsCaptionLabel(const QLabel* label)
+{
+    return !label->isHidden() && !label->property(kNoCaption).toBool() && label->pixmap().isNull() && !SpokenCaption(label->text()).isEmpty();
+}
+
+// Whether a control other than `control` that takes the focus lies in `between`.
+bool ControlBetween(const QWidget* parent, const QWidget* control, const QRect& between)
+{
+    if (between.isEmpty())
+        return false;
+    for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling != control && !sibling->isHidden() &&
+            (TakesFocusByTab(sibling) || qobject_cast<QGroupBox*>(sibling)) && sibling->geometry().intersects(between))
+            return true;
+    }
+    return false;
+}
+
+// The nearest caption on the same line to the left, else the nearest one above, with no other
+// control in between.
+QLabel* LabelBesideOrAbove(QWidget* control)
+{
+    QWidget* parent = control->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect box = control->geometry();
+    QLabel* left = nullptr;
+    QLabel* above = nullptr;
+    int leftGap = 0;
+    int aboveGap = 0;
+    const int reach = std::max(box.height() * 3, 60);
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!IsCaptionLabel(label))
+            continue;
+        const QRect caption = label->geometry();
+        const int middle = caption.center().y();
+        if (caption.right() <= box.left() + 2 && middle >= box.top() - 2 && middle <= box.bottom() + 2) {
+            const int gap = box.left() - caption.right();
+            const QRect between(caption.right() + 1, box.top(), gap - 1, box.height());
+            if (gap <= reach * 2 && (!left || gap < leftGap) && !ControlBetween(parent, control, between)) {
+                left = label;
+                leftGap = gap;
+            }
+        } else if (middle < box.top() && caption.left() < box.right() && caption.right() > box.left()) {
+            const int gap = std::max(0, box.top() - caption.bottom());
+            const QRect between(box.left(), caption.bottom() + 1, box.width(), gap - 1);
+            if (gap <= reach && (!above || gap < aboveGap) && !ControlBetween(parent, control, between)) {
+                above = label;
+                aboveGap = gap;
+            }
+        }
+    }
+    return left ? left : above;
+}
+
+// The caption of the tab page or the title of the frame nearest around the control.
+QString ContainerCaption(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    for (const QWidget* each = control; each && each != window; each = each->parentWidget()) {
+        const QWidget* parent = each->parentWidget();
+        if (!parent)
+            break;
+        if (const auto* frame = qobject_cast<const QGroupBox*>(parent); frame && each != control) {
+            const QString title = SpokenCaption(frame->title());
+            if (!title.isEmpty())
+                return title;
+        }
+        if (qobject_cast<const QStackedWidget*>(parent)) {
+            if (const auto* tabs = qobject_cast<const QTabWidget*>(parent->parentWidget())) {
+                const int index = tabs->indexOf(const_cast<QWidget*>(each));
+                if (index >= 0)
+                    return SpokenCaption(tabs->tabText(index));
+            }
+        }
+    }
+    return {};
+}
+
+// A drop-down list spoken by its name (its label) with the chosen entry as its value: Qt's own
+// speaks the chosen entry as its name on Linux, so every list sounded like its first manager.
+class DropDownAccessible : public QAccessibleWidget {
+public:
+    explicit DropDownAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+    QComboBox* List() const { return static_cast<QComboBox*>(object()); }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) {
+            const QString name = QAccessibleWidget::text(kind); // its own name, else its label's
+            return name.isEmpty() ? List()->currentText() : name;
+        }
+        if (kind == QAccessible::Value)
+            return List()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return List()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && List()->view() ? QAccessible::queryAccessibleInterface(List()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == List()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        return {showMenuAction(), pressAction(), setFocusAction()};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            List()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* ProgramAccessibleFactory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (auto* list = qobject_cast<QComboBox*>(object); list && !list->isEditable())
+        return new DropDownAccessible(list);
+    // A window of the program's own built on a plain widget (the training window) is a window to
+    // a screen reader, not a filler.
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->isWindow() && object->metaObject()->superClass() == &QWidget::staticMetaObject &&
+        QString::fromLatin1(object->metaObject()->className()).startsWith(QLatin1String("qrv::")))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+class NameOnShowFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                NameControlsAfterLabels(widget);
+        }
+        return false;
+    }
+};
+
+class MenuKeyFilter : public QObject {
+public:
+    MenuKeyFilter(QAbstractItemView* view, std::function<void(const QPoint&)> show)
+        : QObject(view), view_(view), show_(std::move(show))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10)
+            return false;
+        const QRect row = view_->visualRect(view_->currentIndex());
+        const QRect area = view_->viewport()->rect();
+        QPoint point = row.isValid() ? row.center() : area.topLeft();
+        point.setX(std::clamp(point.x(), area.left(), std::max(area.left(), area.left() + 40)));
+        show_(point);
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+    std::function<void(const QPoint&)> show_;
+};
+
+} // namespace
+
+void NameControlsAfterLabels(QWidget* window)
+{
+    if (!window)
+        return;
+    QHash<QWidget*, QLabel*> buddies;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy())
+            buddies.insert(label->buddy(), label);
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->window() != window || !TakesFocus(control) || IsInnerPart(control) ||
+            HasOwnCaption(control) || qobject_cast<QLabel*>(control))
+            continue;
+        const QString current = control->accessibleName();
+        if (!current.isEmpty() && current != control->property(kGivenName).toString())
+            continue; // named by the program itself
+        QString name;
+        if (QLabel* label = buddies.value(control))
+            name = SpokenCaption(label->text());
+        if (name.isEmpty()) {
+            if (QLabel* label = LabelBesideOrAbove(control)) {
+                name = SpokenCaption(label->text());
+                // Tied to its control, so a screen reader also finds the label's relation; a
+                // caption with "&" would gain an access key, so it stays free.
+                if (!label->buddy() && !buddies.contains(control) && !label->text().contains(u'&')) {
+                    label->setBuddy(control);
+                    buddies.insert(control, label);
+                }
+            }
+        }
+        if (name.isEmpty())
+            name = ContainerCaption(control);
+        if (name.isEmpty())
+            name = SpokenCaption(control->toolTip());
+        if (name.isEmpty())
+            name = SpokenCaption(window->windowTitle()); // the window's one main box or list
+        if (name.isEmpty())
+            continue;
+        control->setAccessibleName(name);
+        control->setProperty(kGivenName, name);
+    }
+}
+
+void NameControlsOfEveryWindow()
+{
+    static bool installed = false;
+    if (installed || !QApplication::instance())
+        return;
+    installed = true;
+    QApplication::instance()->installEventFilter(new NameOnShowFilter(QApplication::instance()));
+    QAccessible::installFactory(ProgramAccessibleFactory);
+}
+
+void MarkAsNoCaption(QLabel* label)
+{
+    label->setProperty(kNoCaption, true);
+}
+
+void DescribePicture(QWidget* control, const QString& name, const QString& description)
+{
+    if (control->accessibleName() != name)
+        control->setAccessibleName(name);
+    if (control->accessibleDescription() != description)
+        control->setAccessibleDescription(description);
+}
+
+void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoint&)> show)
+{
+    view->installEventFilter(new MenuKeyFilter(view, std::move(show)));
+}
+
+bool MoveFocusWithinWindow(QWidget* window, bool next)
+{
+    QWidget* start = window->focusWidget() ? window->focusWidget() : window;
+    QWidget* each = start;
+    // The chain is a ring through every widget of the application's windows.
+    for (int steps = 0; steps < 10000; ++steps) {
+        each = next ? each->nextInFocusChain() : each->previousInFocusChain();
+        if (!each || each == start)
+            break;
+        if (each->window() == window && each != window && each->isVisibleTo(window) && each->isEnabled() &&
+            (each->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !each->focusProxy()) {
+            // Of a set of option buttons only the pressed one (or the first) is a stop.
+            if (auto* button = qobject_cast<QAbstractButton*>(each);
+                button && !button->isChecked() && (button->autoExclusive() || button->group())) {
+                const QList<QAbstractButton*> set = button->group() ? button->group()->buttons() : QList<QAbstractButton*>();
+                if (std::any_of(set.begin(), set.end(), [window](QAbstractButton* other) {
+                        return other->isChecked() && other->isVisibleTo(window);
+                    }))
+                    continue;
+            }
+            each->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsChecked(const QAbstractButton* box)

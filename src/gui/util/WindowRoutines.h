@@ -4,7 +4,10 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 class QAbstractButton;
+class QAbstractItemView;
 class QCheckBox;
 class QDialog;
 class QGroupBox;
@@ -86,6 +89,30 @@ QComboBox* AddDropDownList(QWidget* parent, const QString& name, QRect twips);
 QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& caption, QRect twips);
 // A one-line text as typed or pasted: line breaks become blanks.
 QString OneLineText(QString text);
+
+// --- Screen readers and the keyboard
+
+// Names every control of `window` that takes the focus for screen readers, as a sighted user
+// reads it: by the label that has it as its buddy, else by the nearest label to its left or
+// above it in the same container (which then becomes its buddy), else by its tab's caption or
+// its frame's title. Access-key marks are left out. A name the program set itself is kept;
+// names given here follow the labels when the routine runs again.
+void NameControlsAfterLabels(QWidget* window);
+// Runs NameControlsAfterLabels for every window of the application each time one is shown, and
+// has drop-down lists speak their label as their name and the chosen entry as their value.
+void NameControlsOfEveryWindow();
+// A label that shows a value rather than naming the box beside it.
+void MarkAsNoCaption(QLabel* label);
+// The name and description a screen reader speaks for a control that shows its value only as a
+// picture (a bar, a chart, a status picture).
+void DescribePicture(QWidget* control, const QString& name, const QString& description);
+// The context-menu key (and Shift+F10) on `view` runs `show` with the point, in the view's
+// viewport, where the menu belongs: beside its current entry.
+void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoint&)> show);
+
+// Tab and Shift+Tab within `window` only: Qt's focus chain runs on from a window into the tool
+// windows it owns (and back), without making them active.
+bool MoveFocusWithinWindow(QWidget* window, bool next);
 
 bool IsChecked(const QAbstractButton* box);
 void SetChecked(QAbstractButton* box, bool checked);

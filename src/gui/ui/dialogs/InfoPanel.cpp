@@ -3,6 +3,7 @@
 #include "state/AppContext.h"
 #include "util/Dates.h"
 #include "util/Twips.h"
+#include "util/WindowRoutines.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -105,6 +106,8 @@ void ShowCountdown(QWidget* window, QDate today)
         QPalette colour = label->palette();
         colour.setColor(QPalette::WindowText, kCountdownColour);
         label->setPalette(colour);
+        // The countdown names no box beside it.
+        MarkAsNoCaption(label);
     }
 
     QDate deadline;
@@ -132,6 +135,13 @@ void ShowCountdown(QWidget* window, QDate today)
         daysToGo[1]->setText(QString::number(int(std::floor(days / 7.0 * 5))) + QStringLiteral(" working days"));
     if (daysToGo[2])
         daysToGo[2]->setText(QString::number(int(std::floor(days / 7.0))) + QStringLiteral(" weeks"));
+    if (auto* imgHands = window->findChild<QLabel*>(QStringLiteral("imgHands"))) {
+        QStringList said;
+        for (QLabel* label : daysToGo)
+            if (label)
+                said << label->text();
+        DescribePicture(imgHands, QStringLiteral("Year 2000 Deadline"), said.join(QStringLiteral(", ")));
+    }
 }
 
 void ShowHandsPicture(QWidget* window)

@@ -161,6 +161,7 @@ void frmEditRisk::BuildCostPage(QGroupBox* page)
                  "Costing");
     txtBudgetText_ = AddMultiLineBox(page, QStringLiteral("txtBudgetText"), QRect(240, 600, 5295, 1365));
     txtBudgetValue_ = AddTextBox(page, QStringLiteral("txtBudgetValue"), QRect(4200, 2040, 1335, 285));
+    txtBudgetValue_->setAccessibleName(QStringLiteral("Budget value"));
     lblCostsAreTotals_[0] = AddRightLabel(page, ControlArrayName("lblCostsAreTotals", 0),
                                           QStringLiteral("Total from risks below:"), QRect(1800, 2040, 2295, 285));
     SetHelpTopic(AddLabel(page, QStringLiteral("lblActual"), QStringLiteral("Actual Spent Notes and Value"),
@@ -168,6 +169,7 @@ void frmEditRisk::BuildCostPage(QGroupBox* page)
                  "Costing");
     txtActualText_ = AddMultiLineBox(page, QStringLiteral("txtActualText"), QRect(240, 2640, 5295, 1365));
     txtActualValue_ = AddTextBox(page, QStringLiteral("txtActualValue"), QRect(4200, 4080, 1335, 285));
+    txtActualValue_->setAccessibleName(QStringLiteral("Actual spent value"));
     lblCostsAreTotals_[1] = AddRightLabel(page, ControlArrayName("lblCostsAreTotals", 1),
                                           QStringLiteral("Total from risks below:"), QRect(1800, 4080, 2295, 285));
     lblLeftToSpend_ = AddRightLabel(page, QStringLiteral("lblLeftToSpend"), QString(), QRect(240, 4560, 5295, 255));

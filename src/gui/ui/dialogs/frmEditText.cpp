@@ -23,6 +23,8 @@ frmEditText::frmEditText(QPlainTextEdit* editedTextBox, const QString& title, QW
     PlaceTwips(txtText_, 120, 120, 5055, 3615);
     if (EditedTextBox)
         txtText_->setPlainText(EditorText(EditedTextBox));
+    // Tab moves on to the buttons, so the keyboard alone can leave the box.
+    txtText_->setTabChangesFocus(true);
     BlockQuoteKey(txtText_);
     SelectAllOnFocus(txtText_);
 

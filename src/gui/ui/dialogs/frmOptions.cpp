@@ -46,6 +46,7 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
     chkAutosave_ = AddCheckBox(general, QStringLiteral("chkAutosave"), QStringLiteral("Autosave"), QRect(240, 720, 1095, 255));
     SetHelpTopic(chkAutosave_, "Autosave");
     updownAutosave_ = new UpDownSpinner(general);
+    updownAutosave_->setAccessibleName(QStringLiteral("Autosave interval in minutes"));
     updownAutosave_->setObjectName(QStringLiteral("updownAutosave"));
     PlaceTwips(updownAutosave_, 1440, 700, 240, 285);
     updownAutosave_->setRange(1, 60);

@@ -143,11 +143,15 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
     }
     txtLevels_ = Place(new QLineEdit(Frame1_), QStringLiteral("txtLevels"), 1600, 1050, 375, 285);
     txtLevels_->setReadOnly(true);
+    txtLevels_->setAccessibleName(QStringLiteral("Levels"));
     txtLevels_->setAlignment(Qt::AlignRight);
     txtLevels_->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
     updownLevels_ = Place(new UpDownSpinner(Frame1_), QStringLiteral("updownLevels"), 1980, 1050, 240, 285);
     updownLevels_->setRange(1, 20);
     updownLevels_->setSingleStep(1);
+    // The box beside it is read-only: the arrows themselves take the keyboard.
+    updownLevels_->TakeKeyboard();
+    updownLevels_->setAccessibleName(QStringLiteral("Change levels"));
     connect(updownLevels_, &UpDownSpinner::Stepped, this, &frmReport::OnLevelsStepped);
     lblLevels_ = PlaceLabel(Frame1_, QStringLiteral("lblLevels"), QStringLiteral("levels"), 2280, 1090, 615, 255);
 
@@ -176,6 +180,10 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
     txtPercent_ = MakeTextBox(frameSelection_, QStringLiteral("txtPercent"), 3720, 1440, 495, 315);
     lblPercent_ = PlaceLabel(frameSelection_, QStringLiteral("lblPercent"), QStringLiteral("%"), 4245, 1480, 255, 255);
     txtDate_ = MakeTextBox(frameSelection_, QStringLiteral("txtDate"), 3720, 1440, 1095, 315);
+    // No caption names these three: they read as one sentence.
+    cboComparison_->setAccessibleName(QStringLiteral("Risk value or due date check"));
+    txtPercent_->setAccessibleName(QStringLiteral("Risk value in percent"));
+    txtDate_->setAccessibleName(QStringLiteral("Due date"));
 
     QGroupBox* frameFile = MakeFrame(this, QStringLiteral("frameFile"), QStringLiteral("File"), 120, 3720, 4935, 1575);
     PlaceLabel(frameFile, QStringLiteral("lbl3"), QStringLiteral("Report Filename"), 120, 240, 4815, 255);
@@ -199,6 +207,7 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
     // Filled by the mouse-over help.
     txtInfo_ = Place(new QPlainTextEdit(this), QStringLiteral("txtInfo"), 7800, 120, 2535, 4695);
     txtInfo_->setReadOnly(true);
+    txtInfo_->setAccessibleName(QStringLiteral("Help"));
     txtInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(192, 255, 255); }"));
     AttachMouseHelp(this, ReportHelpControls(), [box = txtInfo_](const QString& topic) { ShowReportHelp(box, topic); });
 

@@ -232,6 +232,10 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
         picture->setScaledContents(true);
         PlaceOnTab(picture, 1680, 360, 1725, 1275);
         picture->setPixmap(StatusPicture(RiskStatus(i), picture->size()));
+        static const char* const said[] = {"The risk is below its tolerable level",
+                                           "The risk is above its tolerable level and overdue",
+                                           "The risk is above its tolerable level"};
+        DescribePicture(picture, QStringLiteral("Risk status"), QString::fromLatin1(said[i]));
         picture->setVisible(i == 2);
         imgRisk_[size_t(i)] = picture;
     }
@@ -273,12 +277,14 @@ void RiskDetailsPanel::CreateCostsTab(QWidget* page)
     txtBudgetText_ = MakeNotesBox(page, "txtBudgetText");
     PlaceOnTab(txtBudgetText_, 120, kBudgetTextTop, 3255, kCostsHeight);
     txtBudgetValue_ = MakeTextBox(page, "txtBudgetValue");
+    txtBudgetValue_->setAccessibleName(QStringLiteral("Budget value"));
     PlaceOnTab(txtBudgetValue_, 2040, 1800, 1335, kValueBoxHeight);
     lblActual_ = MakeLabel(page, "lblActual", QStringLiteral("Actual Spent Notes and Value"));
     PlaceOnTab(lblActual_, 120, 2040, 3015, kLabelHeight);
     txtActualText_ = MakeNotesBox(page, "txtActualText");
     PlaceOnTab(txtActualText_, 120, 2280, 3255, kCostsHeight);
     txtActualValue_ = MakeTextBox(page, "txtActualValue");
+    txtActualValue_->setAccessibleName(QStringLiteral("Actual spent value"));
     PlaceOnTab(txtActualValue_, 2040, 3480, 1335, kValueBoxHeight);
     for (int i : {0, 1}) {
         QLabel* label = MakeLabel(page, i == 0 ? "lblCostsAreTotals(0)" : "lblCostsAreTotals(1)",
@@ -437,6 +443,10 @@ void RiskDetailsPanel::ShowRiskBars(int value, int tolerable)
     shapeTolerabelRisk_->resize(Px(tolerable * kBarWidth / 100), shapeTolerabelRisk_->height());
     lblTolerbleRisk_->setText(Percent(tolerable));
     txtTolerable_->setText(Percent(tolerable));
+    // The bars are pictures: a screen reader says what they show.
+    const QString bars = QStringLiteral("Risk value %1, tolerable %2").arg(Percent(value), Percent(tolerable));
+    DescribePicture(lblRiskInset_, QStringLiteral("Risk value bar"), bars);
+    DescribePicture(lblTolerableRiskInset_, QStringLiteral("Tolerable risk bar"), bars);
 }
 
 void RiskDetailsPanel::ShowWeightPercentage(const Risk& risk)

@@ -90,6 +90,13 @@ int RiskTreeModel::columnCount(const QModelIndex&) const
     return 1;
 }
 
+QVariant RiskTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Risk");
+    return {};
+}
+
 QVariant RiskTreeModel::data(const QModelIndex& index, int role) const
 {
     const Risk* risk = RiskAt(index);

@@ -84,6 +84,11 @@ void SubriskChart::SetTable(ChartTable table)
 {
     table_ = std::move(table);
     stale_ = true;
+    // A chart is a picture: a screen reader reads its figures instead.
+    QStringList said;
+    for (qsizetype i = 0; i < table_.labels.size() && i < table_.values.size(); ++i)
+        said << table_.labels[i] + u' ' + QString::number(table_.values[i], 'f', 1);
+    setAccessibleDescription(table_.seriesName + QStringLiteral(": ") + said.join(QStringLiteral(", ")));
     if (isVisible())
         Build();
 }

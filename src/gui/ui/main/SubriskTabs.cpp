@@ -127,6 +127,9 @@ SubriskTabs::SubriskTabs(frmMain& window, AppContext& app) : QObject(&window), w
                                   QStringLiteral("lblInsetContributoryRisk"), pages[2]);
     charts_[2] = new SubriskChart(SubriskChart::Kind::Bars, QStringLiteral("chartRiskValues"),
                                   QStringLiteral("lblInsetRiskValues"), pages[3]);
+    charts_[0]->setAccessibleName(QStringLiteral("Weight chart"));
+    charts_[1]->setAccessibleName(QStringLiteral("Contributory risk chart"));
+    charts_[2]->setAccessibleName(QStringLiteral("Risk value chart"));
     for (SubriskChart* chart : charts_)
         chart->SetShown(false);
 

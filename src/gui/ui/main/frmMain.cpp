@@ -191,6 +191,15 @@ void frmMain::CreateTree()
     PlaceTwips(tvRisks_, 120, 240, 3015, 2055);
     tvRisks_->installEventFilter(this);
     tvRisks_->viewport()->installEventFilter(this);
+    tvRisks_->setAccessibleName(QStringLiteral("Risk Hierarchy"));
+    // The context-menu key opens the menu a right-click opens, for the current risk.
+    OpenMenuFromKeyboard(tvRisks_, [this](const QPoint& point) {
+        Risk* risk = model_->RiskAt(tvRisks_->currentIndex());
+        if (!risk)
+            return;
+        SelectRiskNode(risk, false);
+        mnuRisk_->exec(tvRisks_->viewport()->mapToGlobal(point));
+    });
 
     connect(tvRisks_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         SelectRiskNode(model_->RiskAt(index), true);
@@ -679,6 +688,11 @@ void frmMain::OnCurrentChanged(const QModelIndex& current)
         return;
     if (Risk* risk = model_->RiskAt(current))
         SelectRiskNode(risk, true);
+}
+
+bool frmMain::focusNextPrevChild(bool next)
+{
+    return MoveFocusWithinWindow(this, next);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
