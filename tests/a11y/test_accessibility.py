@@ -26,6 +26,11 @@ LEAF_ROLES = {"combo box", "list", "list box", "tree", "tree table", "table", "p
               "text", "password text", "entry", "spin button", "scroll bar"}
 
 
+# Menu entries that open a bar in the main window instead of a window, and the name of the
+# bar's text box.
+BARS = {"Find Risk...": "Find risk"}
+
+
 def fail(message):
     print("FAIL: " + message, flush=True)
     failures.append(message)
@@ -337,6 +342,19 @@ def run(session):
             session.key(entry_key.lower())
         else:
             session.key(*(["Down"] * position), "Return")
+        if entry in BARS:
+            # Opens a bar inside the main window: the window is audited again with it, and
+            # Escape closes the bar.
+            wait_for(BARS[entry], lambda: any(n.name == BARS[entry] and "showing" in n.states
+                                              for n in walk(main)), 15)
+            audit(session, app, main, "main window with %s (%s > %s)" % (BARS[entry], menu, entry))
+            # The audit's Tab walk leaves the focus anywhere: back into the bar, then Escape.
+            session.key("ctrl+f")
+            time.sleep(0.3)
+            session.key("Escape")
+            wait_for(BARS[entry] + " to close", lambda: not any(n.name == BARS[entry] and "showing" in n.states
+                                                                for n in walk(main)), 15)
+            continue
         try:
             window = wait_window(session, app, lambda w: (w.name or "") != (main.name or ""), entry, 15)
         except AssertionError:
