@@ -25,6 +25,7 @@
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
 #include "util/PrintWindow.h"
+#include "util/WindowRoutines.h"
 #include "report/HtmlReport.h"
 #include "report/ReportSelection.h"
 #include "ui/dialogs/frmExport.h"
@@ -37,22 +38,97 @@
 
 #include <QDir>
 #include <QFontInfo>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace qrv;
 
 namespace {
 
-const QString kFolder = QStringLiteral(QRV_SCREENSHOT_DIR);
+// QRV_SCREENSHOT_MODE "dark" renders every window on a dark desktop palette into a folder of its
+// own ("scale2" likewise, run with QT_SCALE_FACTOR=2), so each look can be compared.
+QString Mode()
+{
+    return qEnvironmentVariable("QRV_SCREENSHOT_MODE");
+}
+
+QString Folder()
+{
+    const QString mode = Mode();
+    return QStringLiteral(QRV_SCREENSHOT_DIR) + (mode.isEmpty() ? QString() : u'/' + mode);
+}
+
+QPalette DarkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(55, 55, 58));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    return dark;
+}
+
+// On a dark desktop, a caption (label, check box, option button) that takes the desktop's light
+// text colour must not sit on a fixed light colour of the window's design, and a caption in a
+// colour of the design (a red warning, a blue note) on the desktop's own surface must still
+// stand out. Captions in colours of their own on fixed colours (shadows, captions over pictures)
+// are the design's and are left alone.
+void CheckCaptionsReadable(QWidget* window, const QString& name)
+{
+    if (Mode() != u"dark")
+        return;
+    const QColor desktopText = DarkPalette().color(QPalette::WindowText);
+    const QColor desktopWindow = DarkPalette().color(QPalette::Window);
+    const QList<QWidget*> captions = window->findChildren<QWidget*>();
+    for (QWidget* widget : captions) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().trimmed().isEmpty() || label->autoFillBackground())
+                continue;
+        } else if (!qobject_cast<QCheckBox*>(widget) && !qobject_cast<QRadioButton*>(widget)) {
+            continue;
+        }
+        // Check boxes and option buttons draw their caption in the window's text colour.
+        const QPalette::ColorRole role = qobject_cast<QLabel*>(widget) ? widget->foregroundRole() : QPalette::WindowText;
+        const QColor text = widget->palette().color(QPalette::Active, role);
+        // The surface under it: the nearest ancestor that paints its own background.
+        QWidget* surface = widget->parentWidget();
+        while (surface && surface != window && !surface->autoFillBackground())
+            surface = surface->parentWidget();
+        if (!surface)
+            surface = window;
+        const QColor ground = surface->palette().color(QPalette::Active, surface->backgroundRole());
+        if (text != desktopText && ground != desktopWindow)
+            continue;
+        const double contrast = ContrastRatio(text, ground);
+        QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1: '%2' (%3) is %4 on %5, contrast %6")
+                                                 .arg(name, widget->objectName(), QString::fromLatin1(widget->metaObject()->className()),
+                                                      text.name(), ground.name())
+                                                 .arg(contrast, 0, 'f', 1)));
+    }
+}
 
 void Save(QWidget* widget, const QString& name)
 {
     QApplication::processEvents();
     const QPixmap picture = widget->grab();
     QVERIFY(!picture.isNull());
-    QVERIFY(picture.save(kFolder + u'/' + name + QStringLiteral(".png")));
+    QVERIFY(picture.save(Folder() + u'/' + name + QStringLiteral(".png")));
+    CheckCaptionsReadable(widget, name);
 }
 
 } // namespace
@@ -98,7 +174,9 @@ struct CorporateSample {
 
 void TestScreenshots::initTestCase()
 {
-    QVERIFY(QDir().mkpath(kFolder));
+    QVERIFY(QDir().mkpath(Folder()));
+    if (Mode() == u"dark")
+        QApplication::setPalette(DarkPalette());
     // Without fonts every glyph is a box and nothing else warns.
     RequireDesignFont();
 }
@@ -295,7 +373,7 @@ void TestScreenshots::trainingMode()
         painter.drawPixmap(0, 0, training->grab());
         painter.drawPixmap(trainingWidth, 0, window.grab());
     }
-    QVERIFY(picture.save(kFolder + QStringLiteral("/training-mode.png")));
+    QVERIFY(picture.save(Folder() + QStringLiteral("/training-mode.png")));
 }
 
 void TestScreenshots::analysisWindows()
@@ -392,7 +470,7 @@ void TestScreenshots::riskAndStaffDialogs()
         QVERIFY(QTest::qWaitForWindowExposed(&summary));
         Save(&summary, QStringLiteral("frmProperties"));
         // The printed page, as a PDF file beside the pictures.
-        QVERIFY(PrintWidgetToPdf(summary, kFolder + QStringLiteral("/frmProperties-printed.pdf")).isEmpty());
+        QVERIFY(PrintWidgetToPdf(summary, Folder() + QStringLiteral("/frmProperties-printed.pdf")).isEmpty());
     }
 }
 

@@ -7,6 +7,8 @@
 #include "util/UserPrompts.h"
 
 #include <QAbstractButton>
+#include "util/WindowRoutines.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,8 +52,10 @@ namespace {
 
 void SetTextColour(QLabel* label, const QColor& colour)
 {
+    const QPalette desktop = QApplication::palette(label);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText,
+                     ReadableOn(colour, desktop.color(QPalette::Window), desktop.color(QPalette::WindowText)));
     label->setPalette(palette);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QString>
 #include <Qt>
@@ -91,6 +92,12 @@ QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& caption
 QString OneLineText(QString text);
 
 // --- Screen readers and the keyboard
+
+// The contrast of two colours (1 to 21), as accessibility guidelines measure it.
+double ContrastRatio(const QColor& a, const QColor& b);
+// A caption colour the design asks for, made lighter (or the desktop's own text colour for
+// black) when it would not stand out from `ground`, such as on a dark desktop palette.
+QColor ReadableOn(const QColor& wanted, const QColor& ground, const QColor& desktopText);
 
 // Names every control of `window` that takes the focus for screen readers, as a sighted user
 // reads it: by the label that has it as its buddy, else by the nearest label to its left or

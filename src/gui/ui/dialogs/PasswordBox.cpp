@@ -31,6 +31,7 @@ void SetWindowGrey(QWidget* window)
 {
     QPalette grey = window->palette();
     grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    grey.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     window->setPalette(grey);
     window->setAutoFillBackground(true);
 }

@@ -37,6 +37,7 @@ frmAbout::frmAbout(AppContext& app, QWidget* parent)
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(224, 224, 224));
+    background.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     setPalette(background);
 
     QLabel* frame = MakeTopLabel(this, QStringLiteral("Label1"), QString());

@@ -12,6 +12,7 @@
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -352,7 +353,8 @@ void frmEditRisk::UpdateAmountLeftToSpend()
     const std::optional<double> actual = NumericValue(txtActualValue_->text());
     if (!budget || !actual) {
         QPalette palette = lblLeftToSpend_->palette();
-        palette.setColor(QPalette::WindowText, Qt::blue);
+        palette.setColor(QPalette::WindowText, ReadableOn(Qt::blue, palette.color(QPalette::Window),
+                                                          QApplication::palette(lblLeftToSpend_).color(QPalette::WindowText)));
         lblLeftToSpend_->setPalette(palette);
         lblLeftToSpend_->setText(!budget ? QStringLiteral("Invalid Budget Value") : QStringLiteral("Invalid Actual Value"));
         return;

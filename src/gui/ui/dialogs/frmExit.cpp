@@ -21,6 +21,7 @@ QLabel* MakePanel(QWidget* parent, const QString& name, const QColor& colour)
     panel->setAutoFillBackground(true);
     QPalette background = panel->palette();
     background.setColor(QPalette::Window, colour);
+    background.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     panel->setPalette(background);
     return panel;
 }
@@ -37,6 +38,7 @@ frmExit::frmExit(AppContext& app, QWidget* parent)
     const QColor grey(224, 224, 224);
     QPalette background = palette();
     background.setColor(QPalette::Window, grey);
+    background.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     setPalette(background);
 
     PlaceTwips(MakePanel(this, QStringLiteral("Label6"), Qt::white), 6120, 120, 3375, 1335);

@@ -24,6 +24,7 @@ frmOpen::frmOpen(AppContext& app, OpenWindowCommands commands, QWidget* parent)
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(224, 224, 224));
+    background.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     setPalette(background);
 
     QLabel* frame = MakeLabel(this, QStringLiteral("Label2"), QString());

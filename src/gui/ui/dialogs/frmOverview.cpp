@@ -127,6 +127,7 @@ frmOverview::frmOverview(AppContext& app, QWidget* parent)
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(224, 224, 224));
+    background.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     setPalette(background);
 
     // White behind the screens, so the headlines' light grey shadows show.
@@ -136,6 +137,7 @@ frmOverview::frmOverview(AppContext& app, QWidget* parent)
     frame->setAutoFillBackground(true);
     QPalette white = frame->palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black); // the fixed light colour keeps its dark text on a dark desktop
     frame->setPalette(white);
     PlaceTwips(frame, 6120, 120, 3375, 5655);
 

@@ -208,7 +208,7 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
     txtInfo_ = Place(new QPlainTextEdit(this), QStringLiteral("txtInfo"), 7800, 120, 2535, 4695);
     txtInfo_->setReadOnly(true);
     txtInfo_->setAccessibleName(QStringLiteral("Help"));
-    txtInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(192, 255, 255); }"));
+    txtInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(192, 255, 255); color: black; }"));
     AttachMouseHelp(this, ReportHelpControls(), [box = txtInfo_](const QString& topic) { ShowReportHelp(box, topic); });
 
     auto* cmdPrint = Place(new QPushButton(QStringLiteral("&Generate"), this), QStringLiteral("cmdPrint"), 7800, 4920,
