@@ -48,8 +48,6 @@ void ShowLockedColour(QLineEdit* box, bool locked)
     box->setPalette(palette);
 }
 
-namespace {
-
 void SetTextColour(QLabel* label, const QColor& colour)
 {
     const QPalette desktop = QApplication::palette(label);
@@ -58,8 +56,6 @@ void SetTextColour(QLabel* label, const QColor& colour)
                      ReadableOn(colour, desktop.color(QPalette::Window), desktop.color(QPalette::WindowText)));
     label->setPalette(palette);
 }
-
-} // namespace
 
 void ShowAmountLeft(double amount, QLabel* label, const QString& currencySymbol)
 {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QColor;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -23,6 +24,9 @@ std::optional<double> NumericValue(const QString& text);
 // significant digits, no trailing zeros, no thousands separators) with the locale's decimal point.
 QString MoneyText(double value);
 
+// A caption in a colour of the design (a red warning, a blue note), made readable on the desktop's
+// palette.
+void SetTextColour(QLabel* label, const QColor& colour);
 // Background of a value box: button face when locked, window background otherwise.
 void ShowLockedColour(QLineEdit* box, bool locked);
 // "£1250.5 Left To Spend", "Exactly on budget", or "Over budget by £50" in red.

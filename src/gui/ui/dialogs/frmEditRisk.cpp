@@ -12,7 +12,6 @@
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -352,10 +351,7 @@ void frmEditRisk::UpdateAmountLeftToSpend()
     const std::optional<double> budget = NumericValue(txtBudgetValue_->text());
     const std::optional<double> actual = NumericValue(txtActualValue_->text());
     if (!budget || !actual) {
-        QPalette palette = lblLeftToSpend_->palette();
-        palette.setColor(QPalette::WindowText, ReadableOn(Qt::blue, palette.color(QPalette::Window),
-                                                          QApplication::palette(lblLeftToSpend_).color(QPalette::WindowText)));
-        lblLeftToSpend_->setPalette(palette);
+        SetTextColour(lblLeftToSpend_, Qt::blue);
         lblLeftToSpend_->setText(!budget ? QStringLiteral("Invalid Budget Value") : QStringLiteral("Invalid Actual Value"));
         return;
     }

@@ -92,26 +92,27 @@ void ProfileHistory::Push(QUndoCommand* command)
 
 void ProfileHistory::Undo()
 {
-    if (!stack_->canUndo() || InStep())
-        return;
-    StepScope scope(stepDepth_);
-    const QString text = stack_->undoText();
-    EndEditRun();
-    stack_->undo();
-    EndEditRun();
-    app_.LogActivity(QStringLiteral("Undo ") + text);
+    TakeStep(false);
 }
 
 void ProfileHistory::Redo()
 {
-    if (!stack_->canRedo() || InStep())
+    TakeStep(true);
+}
+
+void ProfileHistory::TakeStep(bool redo)
+{
+    if (!(redo ? stack_->canRedo() : stack_->canUndo()) || InStep())
         return;
     StepScope scope(stepDepth_);
-    const QString text = stack_->redoText();
+    const QString text = redo ? stack_->redoText() : stack_->undoText();
     EndEditRun();
-    stack_->redo();
+    if (redo)
+        stack_->redo();
+    else
+        stack_->undo();
     EndEditRun();
-    app_.LogActivity(QStringLiteral("Redo ") + text);
+    app_.LogActivity((redo ? QStringLiteral("Redo ") : QStringLiteral("Undo ")) + text);
 }
 
 void ProfileHistory::Clear()

@@ -58,6 +58,7 @@ public:
     static QString QuotedName(const QString& name);
 
 private:
+    void TakeStep(bool redo);
     void FollowCleanState();
 
     frmMain& window_;
