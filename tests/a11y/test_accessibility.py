@@ -327,6 +327,7 @@ def run(session):
     session.activate(main.name)
     wait_for("the focus in the main window", lambda: focused_path(main), 20)
     audit(session, app, main, "main window")
+    check_tree_levels(main)
 
     # Every window the menus open: named, its own keys, Tab through all, left with Escape.
     for menu, menu_key, entry, position, entry_key in menu_entries(main):
@@ -370,6 +371,25 @@ def run(session):
         leave_with_escape(session, app, main, title)
 
     keyboard_task(session, app, main, profile)
+
+
+def check_tree_levels(main):
+    """Each row of the risk tree says its level beside its text: the top risk level 1, its
+    subrisks level 2."""
+    trees = [n for n in walk(main) if n.role in ("tree", "tree table")]
+    if not trees:
+        fail("main window: no risk tree on the bus")
+        return
+    heard = []
+    for node in walk(main, into=("tree", "tree table")):
+        if node.path[:len(trees[0].path)] == trees[0].path and node.role in ("tree item", "table cell"):
+            heard.append((node.name, node.accessible.description or ""))
+    levels = [description.split(",")[0] for _, description in heard]
+    if "Level 1" not in levels or "Level 2" not in levels:
+        fail("the risk tree's rows do not say their level: %r" % heard[:6])
+    elif not all(re.fullmatch(r"Level \d+, (no subrisks|1 subrisk|\d+ subrisks)", d) for _, d in heard):
+        fail("a risk tree row says something else: %r" % heard[:6])
+    print("tree rows heard: %s" % "; ".join("%s (%s)" % pair for pair in heard[:4]), flush=True)
 
 
 def answer_messages(session, app, seconds):

@@ -106,6 +106,14 @@ void TestInfoWindows::countdownBeforeDeadline()
     FillInfoPanel(&window, app);
     QCOMPARE(Countdown(window), expected);
     QCOMPARE(Text(window, QStringLiteral("lblDaysRemainingLabel")), QStringLiteral("Year 2000 Deadline"));
+    // The picture speaks what was counted, not the design captions left beside it.
+    QStringList counted = expected;
+    counted.removeAll(QStringLiteral("Working days"));
+    counted.removeAll(QStringLiteral("Weeks"));
+    const auto* hands = window.findChild<QLabel*>(QStringLiteral("imgHands"));
+    QVERIFY(hands);
+    QCOMPARE(hands->accessibleName(), QStringLiteral("Year 2000 Deadline"));
+    QCOMPARE(hands->accessibleDescription(), counted.join(QStringLiteral(", ")));
     for (const QString& name : kCountdownNames) {
         const auto* label = window.findChild<QLabel*>(name);
         QVERIFY(!label->isHidden());
@@ -129,7 +137,11 @@ void TestInfoWindows::countdownHiddenAfterDeadline()
     window.Initialise();
     for (const QString& name : kCountdownNames)
         QVERIFY2(window.findChild<QLabel*>(name)->isHidden(), qPrintable(name));
-    QVERIFY(!window.findChild<QLabel*>(QStringLiteral("imgHands"))->isHidden());
+    const auto* hands = window.findChild<QLabel*>(QStringLiteral("imgHands"));
+    QVERIFY(!hands->isHidden());
+    // With no countdown left the picture still has a name to speak.
+    QCOMPARE(hands->accessibleName(), QStringLiteral("Year 2000 Deadline"));
+    QCOMPARE(hands->accessibleDescription(), QStringLiteral("Crossed fingers"));
 }
 
 void TestInfoWindows::everyWindowShowsThePicture()

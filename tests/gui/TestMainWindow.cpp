@@ -5,6 +5,7 @@
 #include "ui/main/SubriskTabs.h"
 #include "util/Twips.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,6 +47,7 @@ private slots:
     void windowKeepsItsMinimumSize();
     void treeValuesFollowEveryChange_data();
     void treeValuesFollowEveryChange();
+    void screenReaderHearsLevelsAndBars();
 
 private:
     std::unique_ptr<MainWindowFixture> fixture_;
@@ -392,6 +394,50 @@ void TestMainWindow::treeValuesFollowEveryChange()
     // The view hears of it too, so the tree on screen shows the new text.
     QTRY_VERIFY(std::any_of(repaints.cbegin(), repaints.cend(),
                             [&](const QList<QVariant>& signal) { return signal.at(0).toModelIndex() == root; }));
+}
+
+
+void TestMainWindow::screenReaderHearsLevelsAndBars()
+{
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    // Each row as the accessibility bridge reads it: its text and what is said besides it.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(fixture_->Tree());
+    QVERIFY(tree && tree->tableInterface());
+    QMap<QString, QString> said;
+    for (int row = 0; row < tree->tableInterface()->rowCount(); ++row) {
+        QAccessibleInterface* cell = tree->tableInterface()->cellAt(row, 0);
+        QVERIFY(cell);
+        said.insert(cell->text(QAccessible::Name).section(QLatin1Char(','), 0, 0), cell->text(QAccessible::Description));
+    }
+    QCOMPARE(said.value(QStringLiteral("Entity Risks")), QStringLiteral("Level 1, 3 subrisks"));
+    QCOMPARE(said.value(QStringLiteral("A")), QStringLiteral("Level 2, 2 subrisks"));
+    QCOMPARE(said.value(QStringLiteral("A1")), QStringLiteral("Level 3, no subrisks"));
+    QCOMPARE(said.value(QStringLiteral("C")), QStringLiteral("Level 2, no subrisks"));
+    QCOMPARE(said.size(), 6);
+    fixture_->app->profile.CreateRisk(QStringLiteral("C1"), *fixture_->Find(QStringLiteral("C")));
+    QCOMPARE(fixture_->window->Model().data(fixture_->IndexOf(QStringLiteral("C")), Qt::AccessibleDescriptionRole)
+                 .toString(),
+             QStringLiteral("Level 2, 1 subrisk"));
+
+    // The bars are pictures: their description follows the risk shown.
+    const auto* bar = fixture_->Child<QLabel>(QStringLiteral("lblRiskInset"));
+    const auto* tolerableBar = fixture_->Child<QLabel>(QStringLiteral("lblTolerableRiskInset"));
+    QVERIFY(bar && tolerableBar);
+    QStringList heard;
+    for (const char* name : {"A", "A2", "B"}) {
+        fixture_->Click(QString::fromLatin1(name));
+        const QString expected = QStringLiteral("Risk value %1, tolerable %2")
+                                     .arg(fixture_->Child<QLabel>(QStringLiteral("lblRiskValue"))->text(),
+                                          fixture_->Child<QLabel>(QStringLiteral("lblTolerbleRisk"))->text());
+        QCOMPARE(bar->accessibleName(), QStringLiteral("Risk value bar"));
+        QCOMPARE(bar->accessibleDescription(), expected);
+        QCOMPARE(tolerableBar->accessibleDescription(), expected);
+        heard << expected;
+    }
+    // The eliminated A2 and the others do not all read alike.
+    heard.removeDuplicates();
+    QVERIFY2(heard.size() > 1, qPrintable(heard.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(TestMainWindow)

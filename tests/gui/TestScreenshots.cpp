@@ -3,6 +3,7 @@
 #include "help/ContextHelp.h"
 #include "help/frmTraining.h"
 #include <QPainter>
+#include <QPushButton>
 #include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/dialogs/frmAbout.h"
@@ -358,6 +359,12 @@ void TestScreenshots::trainingMode()
     window.ShowChildren(&root);
     window.SelectRiskNode(root.Subrisks().front().get(), true);
     window.Help().ShowHelpTopic(QStringLiteral("RiskHeirarchy"));
+    // However small the screen (the offscreen one at twice the scale is 400 x 300), the button
+    // that leaves training mode shows its whole caption.
+    const auto* exitButton = training->findChild<QPushButton*>(QStringLiteral("cmdExitTrainingMode"));
+    QVERIFY(exitButton);
+    QVERIFY2(exitButton->width() >= exitButton->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(exitButton->width()).arg(exitButton->sizeHint().width())));
 
     // The two windows as training mode places them on a 1280 x 800 desktop (the offscreen
     // screen is smaller), drawn side by side into one picture.
@@ -366,7 +373,8 @@ void TestScreenshots::trainingMode()
     training->resize(trainingWidth, desktop.height());
     window.resize(desktop.width() - trainingWidth, desktop.height());
     QApplication::processEvents();
-    QImage picture(desktop, QImage::Format_RGB32);
+    QImage picture(desktop * training->devicePixelRatioF(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(training->devicePixelRatioF());
     picture.fill(Qt::darkGray);
     {
         QPainter painter(&picture);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qrv {
@@ -145,8 +146,12 @@ void ContextHelp::ArrangeWindows()
     const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // The training window takes the left 1/3.5 of the screen, the main window the rest; the
-    // full height is the outer height, title bar included.
-    const int trainingWidth = int(std::lround(area.width() / 3.5));
+    // full height is the outer height, title bar included. On a narrow screen (or a large
+    // scale) the training window stays wide enough for its button's caption, up to half.
+    const QMargins frame = FrameMargins(training_);
+    const int narrowest = training_->NarrowestWidth() + frame.left() + frame.right();
+    const int trainingWidth =
+        std::min(std::max(int(std::lround(area.width() / 3.5)), narrowest), area.width() / 2);
     SetOuterSize(training_, trainingWidth, area.height());
     PositionForm(training_, 1);
 

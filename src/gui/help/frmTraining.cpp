@@ -82,6 +82,11 @@ QString frmTraining::Text() const
     return txtInfo_->toPlainText();
 }
 
+int frmTraining::NarrowestWidth() const
+{
+    return cmdExitTrainingMode_->sizeHint().width() + Px(240);
+}
+
 bool frmTraining::focusNextPrevChild(bool next)
 {
     return MoveFocusWithinWindow(this, next);

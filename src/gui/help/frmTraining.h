@@ -19,6 +19,8 @@ public:
     // Shows a help text (lines broken by CR LF).
     void SetText(const QString& body);
     QString Text() const;
+    // The narrowest inner width at which the button's caption still shows whole.
+    int NarrowestWidth() const;
 
     // The button and any closing of the window (also by the program) ask to leave training mode.
     std::function<void()> ExitRequested;

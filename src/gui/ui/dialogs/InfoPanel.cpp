@@ -113,6 +113,22 @@ void ShowCountdown(QWidget* window, QDate today)
     QDate deadline;
     ParseDate(u"01/01/2000", deadline);
     const int days = DaysUntil(deadline, today);
+    // The counted texts; a label without one keeps its design caption.
+    QStringList counted;
+    if (days == 0)
+        counted << QStringLiteral("Happy New Year!");
+    else if (days == 1)
+        counted << QStringLiteral("Only one day");
+    else if (days >= 2) {
+        // An estimate: five of every seven days, without a calendar.
+        counted << QString::number(days) + QStringLiteral(" days")
+                << QString::number(int(std::floor(days / 7.0 * 5))) + QStringLiteral(" working days")
+                << QString::number(int(std::floor(days / 7.0))) + QStringLiteral(" weeks");
+    }
+    // The picture speaks the countdown while there is one.
+    if (auto* imgHands = window->findChild<QLabel*>(QStringLiteral("imgHands")))
+        DescribePicture(imgHands, QStringLiteral("Year 2000 Deadline"),
+                        counted.isEmpty() ? QStringLiteral("Crossed fingers") : counted.join(QStringLiteral(", ")));
     if (days < 0) {
         for (QLabel* label : {heading, daysToGo[0], daysToGo[1], daysToGo[2]}) {
             if (label)
@@ -120,27 +136,9 @@ void ShowCountdown(QWidget* window, QDate today)
         }
         return;
     }
-    if (daysToGo[0]) {
-        if (days == 0)
-            daysToGo[0]->setText(QStringLiteral("Happy New Year!"));
-        else if (days == 1)
-            daysToGo[0]->setText(QStringLiteral("Only one day"));
-        else
-            daysToGo[0]->setText(QString::number(days) + QStringLiteral(" days"));
-    }
-    if (days < 2)
-        return;
-    // An estimate: five of every seven days, without a calendar.
-    if (daysToGo[1])
-        daysToGo[1]->setText(QString::number(int(std::floor(days / 7.0 * 5))) + QStringLiteral(" working days"));
-    if (daysToGo[2])
-        daysToGo[2]->setText(QString::number(int(std::floor(days / 7.0))) + QStringLiteral(" weeks"));
-    if (auto* imgHands = window->findChild<QLabel*>(QStringLiteral("imgHands"))) {
-        QStringList said;
-        for (QLabel* label : daysToGo)
-            if (label)
-                said << label->text();
-        DescribePicture(imgHands, QStringLiteral("Year 2000 Deadline"), said.join(QStringLiteral(", ")));
+    for (int i = 0; i < counted.size(); ++i) {
+        if (daysToGo[i])
+            daysToGo[i]->setText(counted[i]);
     }
 }
 

@@ -106,7 +106,21 @@ QVariant RiskTreeModel::data(const QModelIndex& index, int role) const
         return risk == rebuilding_ ? rebuildingText_ : NodeText(*risk);
     if (role == Qt::ToolTipRole)
         return PlainToolTip(risk == rebuilding_ ? rebuildingText_ : NodeText(*risk));
+    if (role == Qt::AccessibleDescriptionRole)
+        return LevelText(*risk);
     return {};
+}
+
+QString RiskTreeModel::LevelText(const Risk& risk) const
+{
+    int level = 1;
+    for (const Risk* each = risk.Parent(); each; each = each->Parent())
+        ++level;
+    const int subrisks = &risk == rebuilding_ ? 0 : risk.SubriskCount();
+    const QString count = subrisks == 0   ? QStringLiteral("no subrisks")
+                          : subrisks == 1 ? QStringLiteral("1 subrisk")
+                                          : QStringLiteral("%1 subrisks").arg(subrisks);
+    return QStringLiteral("Level %1, %2").arg(level).arg(count);
 }
 
 Risk* RiskTreeModel::RiskAt(const QModelIndex& index) const

@@ -35,6 +35,9 @@ public:
     // The risk's tree text, from the values kept by the model.
     QString NodeText(const Risk& risk) const;
     double RiskValue(const Risk& risk) const;
+    // What a screen reader says of a row besides its text: its depth in the tree, the top risk
+    // being level 1, and how many subrisks it has ("Level 2, 3 subrisks").
+    QString LevelText(const Risk& risk) const;
 
     // After a new or opened profile: every row is built again.
     void ResetProfile();
