@@ -48,6 +48,7 @@ private slots:
     void treeValuesFollowEveryChange_data();
     void treeValuesFollowEveryChange();
     void screenReaderHearsLevelsAndBars();
+    void layoutNeverMovesTheFocus();
 
 private:
     std::unique_ptr<MainWindowFixture> fixture_;
@@ -438,6 +439,28 @@ void TestMainWindow::screenReaderHearsLevelsAndBars()
     // The eliminated A2 and the others do not all read alike.
     heard.removeDuplicates();
     QVERIFY2(heard.size() > 1, qPrintable(heard.join(QStringLiteral(" | "))));
+}
+
+void TestMainWindow::layoutNeverMovesTheFocus()
+{
+    fixture_->Build();
+    QApplication::setActiveWindow(fixture_->window.get());
+    fixture_->Tree()->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), fixture_->Tree());
+    // Every control the focus passes through is spoken by a screen reader.
+    QStringList passed;
+    const QMetaObject::Connection listening =
+        connect(qApp, &QApplication::focusChanged, fixture_->window.get(),
+                [&passed](QWidget*, QWidget* now) { passed << (now ? now->objectName() : QStringLiteral("(none)")); });
+    const auto stopListening = qScopeGuard([&listening] { QObject::disconnect(listening); });
+    fixture_->window->resize(900, 650);
+    fixture_->window->FireResize();
+    QCOMPARE(passed, QStringList());
+    // The find bar opens and closes with one move of the focus each way.
+    QTest::keyClick(fixture_->Tree(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(passed, QStringList{QStringLiteral("txtFind")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(passed, (QStringList{QStringLiteral("txtFind"), QStringLiteral("tvRisks")}));
 }
 
 QTEST_MAIN(TestMainWindow)

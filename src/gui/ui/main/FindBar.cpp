@@ -82,11 +82,11 @@ void FindBar::Close()
 {
     if (isHidden())
         return;
-    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    // The focus goes back to the tree before the bar hides, so it passes through nothing else.
+    if (isAncestorOf(QApplication::focusWidget()))
+        window_.Tree()->setFocus(Qt::OtherFocusReason);
     hide();
     window_.FireResize();
-    if (hadFocus)
-        window_.Tree()->setFocus(Qt::OtherFocusReason);
 }
 
 void FindBar::FindNext(bool forwards)

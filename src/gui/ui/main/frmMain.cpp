@@ -454,12 +454,12 @@ void frmMain::FireResize()
     QWidget* frameRiskDetails = panel_->Frame();
     QWidget* cmdEdit = panel_->EditButton();
     QTabWidget* tabRiskDetails = panel_->TabWidget();
-    // Hiding the panels takes the focus from the control that has it: it gets it back below, or
-    // the keyboard would act elsewhere after every change of the window's size.
+    // The window is drawn once, after the whole layout. Painting is held back rather than the
+    // panels hidden: hiding would move the keyboard focus through other controls, and a screen
+    // reader would speak each of them.
     const QPointer<QWidget> focused = focusWidget();
-    for (QWidget* widget : {static_cast<QWidget*>(tabRiskDetails), static_cast<QWidget*>(tabSubrisks),
-                            static_cast<QWidget*>(frameRisks_), frameRiskDetails, cmdEdit})
-        widget->hide();
+    const bool painting = updatesEnabled();
+    setUpdatesEnabled(false);
 
     const int sbHeight = Tw(statusBar()->isVisible() ? statusBar()->height() : 0);
     const int W = Tw(client_->width());
@@ -506,6 +506,8 @@ void frmMain::FireResize()
     frameRisks_->show();
     frameRiskDetails->show();
     cmdEdit->show();
+    setUpdatesEnabled(painting);
+    // Hiding the analysis tabs (Options) can still take the focus from a control inside them.
     if (focused && focused != focusWidget() && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);
 }
