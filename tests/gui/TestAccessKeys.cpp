@@ -353,6 +353,15 @@ void TestAccessKeys::startUpAndInformationWindows()
     for (int screen = 1; screen <= 4; ++screen) {
         overview.ShowScreen(screen);
         ExpectOwnKeys(&overview, QStringLiteral("Overview screen ") + QString::number(screen));
+        // A headline's shadow copy is not spoken a second time.
+        QHash<QString, int> spoken;
+        for (QLabel* label : overview.findChildren<QLabel*>()) {
+            QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(label);
+            if (label->isVisibleTo(&overview) && !label->text().isEmpty() && !heard->state().invisible)
+                ++spoken[heard->text(QAccessible::Name)];
+        }
+        for (auto it = spoken.cbegin(); it != spoken.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("spoken %1 times: ").arg(it.value()) + it.key()));
     }
     frmExit exitWindow(app);
     exitWindow.Initialise();

@@ -112,7 +112,7 @@ void TestInfoWindows::countdownBeforeDeadline()
     counted.removeAll(QStringLiteral("Weeks"));
     const auto* hands = window.findChild<QLabel*>(QStringLiteral("imgHands"));
     QVERIFY(hands);
-    QCOMPARE(hands->accessibleName(), QStringLiteral("Year 2000 Deadline"));
+    QCOMPARE(hands->accessibleName(), QStringLiteral("Crossed fingers"));
     QCOMPARE(hands->accessibleDescription(), counted.join(QStringLiteral(", ")));
     for (const QString& name : kCountdownNames) {
         const auto* label = window.findChild<QLabel*>(name);
@@ -139,9 +139,9 @@ void TestInfoWindows::countdownHiddenAfterDeadline()
         QVERIFY2(window.findChild<QLabel*>(name)->isHidden(), qPrintable(name));
     const auto* hands = window.findChild<QLabel*>(QStringLiteral("imgHands"));
     QVERIFY(!hands->isHidden());
-    // With no countdown left the picture still has a name to speak.
-    QCOMPARE(hands->accessibleName(), QStringLiteral("Year 2000 Deadline"));
-    QCOMPARE(hands->accessibleDescription(), QStringLiteral("Crossed fingers"));
+    // With no countdown left the picture still has a name to speak, and nothing more.
+    QCOMPARE(hands->accessibleName(), QStringLiteral("Crossed fingers"));
+    QCOMPARE(hands->accessibleDescription(), QString());
 }
 
 void TestInfoWindows::everyWindowShowsThePicture()

@@ -3,6 +3,7 @@
 #include "ui/main/SubriskTabs.h"
 #include "util/Twips.h"
 
+#include <QAccessible>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTextDocumentFragment>
+#include <QAccessible>
 #include <QtTest>
 
 using namespace qrv;
@@ -93,6 +95,7 @@ private:
 void TestSubriskTabs::init()
 {
     RequireDesignFont();
+    NameControlsOfEveryWindow(); // what a screen reader hears, as in the program
     fixture_ = std::make_unique<MainWindowFixture>();
     fixture_->Build();
 }
@@ -221,6 +224,20 @@ void TestSubriskTabs::eachTabShowsItsViewOrTheMessage()
     auto* message = fixture_->Child<QLabel>(QStringLiteral("lblNoSubrisks(%1)").arg(tab));
     QVERIFY(message->isVisible());
     QCOMPARE(view->isVisible(), hasSubrisks);
+    // A screen reader hears the message only when no view lies over it.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(message);
+    QCOMPARE(bool(heard->state().invisible), hasSubrisks);
+    QCOMPARE(heard->text(QAccessible::Name), message->text());
+    if (auto* chart = qobject_cast<QChartView*>(view); chart && hasSubrisks) {
+        // The chart's legend, each entry with its figure once, and its frame says nothing.
+        QVERIFY2(chart->accessibleDescription().contains(QStringLiteral("A1 (")),
+                 qPrintable(chart->accessibleDescription()));
+        QVERIFY2(!chart->accessibleDescription().contains(QStringLiteral(") ")), qPrintable(chart->accessibleDescription()));
+        const auto frames = chart->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QLabel* frame : frames)
+            if (frame != message)
+                QVERIFY(QAccessible::queryAccessibleInterface(frame)->state().invisible);
+    }
     QCOMPARE(SubriskTabs::Mark(view), hasSubrisks ? QStringLiteral("Visible") : QString());
     if (hasSubrisks) {
         // The view lies over its message and hides it.

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -487,10 +488,59 @@ public:
     }
 };
 
+constexpr char kDecoration[] = "qrvDecoration";
+
+// Reported as invisible and nameless, the state screen readers skip.
+class DecorationAccessible : public QAccessibleWidget {
+public:
+    explicit DecorationAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.focusable = false;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+constexpr char kCoveredBy[] = "qrvCoveredBy";
+
+// A label's text, heard only while nothing lies over it.
+class CoveredAccessible : public QAccessibleWidget {
+public:
+    CoveredAccessible(QLabel* label, QWidget* cover)
+        : QAccessibleWidget(label, QAccessible::StaticText), label_(label), cover_(cover)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (cover_ && cover_->isVisible())
+            state.invisible = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && label_->accessibleName().isEmpty())
+            return label_->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    QLabel* label_;
+    QPointer<QWidget> cover_;
+};
+
 QAccessibleInterface* ProgramAccessibleFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
+    if (object->property(kDecoration).toBool())
+        return new DecorationAccessible(static_cast<QWidget*>(object));
+    if (auto* cover = qvariant_cast<QObject*>(object->property(kCoveredBy)); cover && cover->isWidgetType())
+        if (auto* label = qobject_cast<QLabel*>(object))
+            return new CoveredAccessible(label, static_cast<QWidget*>(cover));
     if (auto* list = qobject_cast<QComboBox*>(object); list && !list->isEditable())
         return new DropDownAccessible(list);
     // A window of the program's own built on a plain widget (the training window) is a window to
@@ -601,6 +651,16 @@ void NameControlsOfEveryWindow()
 void MarkAsNoCaption(QLabel* label)
 {
     label->setProperty(kNoCaption, true);
+}
+
+void MarkAsDecoration(QWidget* widget)
+{
+    widget->setProperty(kDecoration, true);
+}
+
+void MarkAsCoveredBy(QLabel* label, QWidget* cover)
+{
+    label->setProperty(kCoveredBy, QVariant::fromValue(static_cast<QObject*>(cover)));
 }
 
 void DescribePicture(QWidget* control, const QString& name, const QString& description)

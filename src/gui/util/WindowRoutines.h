@@ -110,6 +110,12 @@ void NameControlsAfterLabels(QWidget* window);
 void NameControlsOfEveryWindow();
 // A label that shows a value rather than naming the box beside it.
 void MarkAsNoCaption(QLabel* label);
+// A widget that only decorates (a headline's shadow copy): a screen reader passes over it, so
+// nothing is spoken twice.
+void MarkAsDecoration(QWidget* widget);
+// A label that a view lies over while the view is shown: a screen reader hears it only while
+// the view is hidden. Marked before the label has a text.
+void MarkAsCoveredBy(QLabel* label, QWidget* cover);
 // The name and description a screen reader speaks for a control that shows its value only as a
 // picture (a bar, a chart, a status picture).
 void DescribePicture(QWidget* control, const QString& name, const QString& description);

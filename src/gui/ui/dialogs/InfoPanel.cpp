@@ -125,10 +125,9 @@ void ShowCountdown(QWidget* window, QDate today)
                 << QString::number(int(std::floor(days / 7.0 * 5))) + QStringLiteral(" working days")
                 << QString::number(int(std::floor(days / 7.0))) + QStringLiteral(" weeks");
     }
-    // The picture speaks the countdown while there is one.
+    // The picture is named for what it shows, and speaks the countdown while there is one.
     if (auto* imgHands = window->findChild<QLabel*>(QStringLiteral("imgHands")))
-        DescribePicture(imgHands, QStringLiteral("Year 2000 Deadline"),
-                        counted.isEmpty() ? QStringLiteral("Crossed fingers") : counted.join(QStringLiteral(", ")));
+        DescribePicture(imgHands, QStringLiteral("Crossed fingers"), counted.join(QStringLiteral(", ")));
     if (days < 0) {
         for (QLabel* label : {heading, daysToGo[0], daysToGo[1], daysToGo[2]}) {
             if (label)

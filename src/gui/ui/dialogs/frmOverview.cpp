@@ -45,8 +45,12 @@ void AddHeadline(QWidget* screen, const QString& text, const QFont& font, int le
                  Qt::Alignment alignment = Qt::AlignHCenter)
 {
     const int height = Tw(QFontMetrics(font).height() + 4);
-    PlaceTwips(MakeText(screen, text, font, kShadowColour, alignment | Qt::AlignTop), left + kShadowOffset,
-               top + kShadowOffset, width, height);
+    // Marked before it has a text: a screen reader that is listening learns of a label as soon
+    // as its text is set.
+    QLabel* shadow = MakeText(screen, QString(), font, kShadowColour, alignment | Qt::AlignTop);
+    MarkAsDecoration(shadow);
+    shadow->setText(text);
+    PlaceTwips(shadow, left + kShadowOffset, top + kShadowOffset, width, height);
     PlaceTwips(MakeText(screen, text, font, kHeadlineColour, alignment | Qt::AlignTop), left, top, width, height);
 }
 

@@ -59,6 +59,7 @@ SubriskChart::SubriskChart(Kind kind, const QString& objectName, const QString& 
 {
     // The frame lies beneath the chart and draws only its border.
     frame_ = new QLabel(page);
+    MarkAsDecoration(frame_);
     frame_->setObjectName(frameName);
     frame_->setFrameShape(QFrame::Box);
     frame_->setAutoFillBackground(false);
@@ -84,11 +85,8 @@ void SubriskChart::SetTable(ChartTable table)
 {
     table_ = std::move(table);
     stale_ = true;
-    // A chart is a picture: a screen reader reads its figures instead.
-    QStringList said;
-    for (qsizetype i = 0; i < table_.labels.size() && i < table_.values.size(); ++i)
-        said << table_.labels[i] + u' ' + QString::number(table_.values[i], 'f', 1);
-    setAccessibleDescription(table_.seriesName + QStringLiteral(": ") + said.join(QStringLiteral(", ")));
+    // A chart is a picture: a screen reader reads its legend instead, each entry with its figure.
+    setAccessibleDescription(table_.seriesName + QStringLiteral(": ") + table_.labels.join(QStringLiteral(", ")));
     if (isVisible())
         Build();
 }

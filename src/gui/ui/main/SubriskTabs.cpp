@@ -132,6 +132,10 @@ SubriskTabs::SubriskTabs(frmMain& window, AppContext& app) : QObject(&window), w
     charts_[2]->setAccessibleName(QStringLiteral("Risk value chart"));
     for (SubriskChart* chart : charts_)
         chart->SetShown(false);
+    // A screen reader hears a message only while no view lies over it.
+    const std::array<QWidget*, 5> covers{lvSubrisks_, charts_[0], charts_[1], charts_[2], lvCosts_};
+    for (int i = 0; i < 5; ++i)
+        MarkAsCoveredBy(lblNoSubrisks_[size_t(i)], covers[size_t(i)]);
 
     // Queued: the display that follows clears the list, which must not happen while the list
     // is still delivering the double click.
