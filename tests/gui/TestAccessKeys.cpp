@@ -314,6 +314,15 @@ void TestAccessKeys::otherDialogs()
     frmProperties summary(app);
     summary.Initialise(*fixture.Find(QStringLiteral("A1")));
     ExpectOwnKeys(&summary, QStringLiteral("Summary"));
+    // A box alone in its frame is named by the frame's title; boxes that share a frame are not.
+    NameControlsAfterLabels(&summary);
+    const std::pair<const char*, const char*> alone[] = {
+        {"txtName", "Path"}, {"txtNature", "Definition"}, {"txtNotes", "Risk Management Notes"}};
+    for (const auto& [box, title] : alone)
+        QCOMPARE(summary.findChild<QWidget*>(QString::fromLatin1(box))->accessibleName(), QString::fromLatin1(title));
+    NameControlsAfterLabels(&options);
+    for (QWidget* each : options.findChildren<QGroupBox*>(QStringLiteral("frameGeneral")).value(0)->findChildren<QWidget*>())
+        QVERIFY2(each->accessibleName() != QStringLiteral("General"), qPrintable(each->objectName()));
 
     QPlainTextEdit box;
     frmEditText editText(&box, QStringLiteral("Edit Risk Management Notes"));

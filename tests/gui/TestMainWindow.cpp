@@ -400,6 +400,7 @@ void TestMainWindow::treeValuesFollowEveryChange()
 
 void TestMainWindow::screenReaderHearsLevelsAndBars()
 {
+    NameControlsOfEveryWindow(); // what a screen reader hears, as in the program
     fixture_->Build();
     fixture_->Tree()->expandAll();
     // Each row as the accessibility bridge reads it: its text and what is said besides it.
@@ -439,6 +440,23 @@ void TestMainWindow::screenReaderHearsLevelsAndBars()
     // The eliminated A2 and the others do not all read alike.
     heard.removeDuplicates();
     QVERIFY2(heard.size() > 1, qPrintable(heard.join(QStringLiteral(" | "))));
+
+    // B weighs 2 of 4: the weight box tells its share, which stands beside it without a label.
+    QCOMPARE(fixture_->Child<QWidget>(QStringLiteral("txtWeight"))->accessibleDescription(),
+             QStringLiteral("50% of the weight among its siblings"));
+    // The bars' drawn shapes are passed over; the arrows and the two tab sets have names of their own.
+    for (const char* shape : {"shapeRisk", "shapeRiskBack", "shapeTolerabelRisk", "shapeTolerableRiskBack"})
+        QVERIFY2(QAccessible::queryAccessibleInterface(fixture_->Child<QWidget>(QString::fromLatin1(shape)))
+                     ->state()
+                     .invisible,
+                 shape);
+    for (const auto& [control, name] : {std::pair{"updownWeight", "Weight up or down"},
+                                        std::pair{"updownTolerable", "Tolerable risk up or down"},
+                                        std::pair{"tabRiskDetails", "Risk details"},
+                                        std::pair{"tabSubrisks", "Subrisk analysis"}})
+        QCOMPARE(QAccessible::queryAccessibleInterface(fixture_->Child<QWidget>(QString::fromLatin1(control)))
+                     ->text(QAccessible::Name),
+                 QString::fromLatin1(name));
 }
 
 void TestMainWindow::layoutNeverMovesTheFocus()

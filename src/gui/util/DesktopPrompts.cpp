@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -37,6 +38,13 @@ QString Displayed(const QString& text)
     QString shown = text;
     shown.replace(u'\r', u'\n');
     return shown;
+}
+
+// The box's picture of its kind, which a screen reader would otherwise pass over nameless.
+void NameIcon(QMessageBox& box, const QString& kind)
+{
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(kind);
 }
 
 } // namespace
@@ -80,6 +88,7 @@ void DesktopPrompts::ShowMessage(const QString& text)
     QMessageBox box(QMessageBox::Information, kTitle, Displayed(text), QMessageBox::Ok, DialogParent());
     // Messages quote names, values and paths from profiles: never rendered as HTML.
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box, QStringLiteral("Information"));
     box.exec();
 }
 
@@ -88,6 +97,7 @@ bool DesktopPrompts::AskYesNo(const QString& text, bool defaultYes)
     QMessageBox box(QMessageBox::Question, kTitle, Displayed(text), QMessageBox::Yes | QMessageBox::No,
                     DialogParent());
     box.setTextFormat(Qt::PlainText);
+    NameIcon(box, QStringLiteral("Question"));
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

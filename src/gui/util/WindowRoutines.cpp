@@ -427,6 +427,14 @@ QLabel* LabelBesideOrAbove(QWidget* control)
 }
 
 // The caption of the tab page or the title of the frame nearest around the control.
+bool OnlyControlIn(const QWidget* container, const QWidget* control)
+{
+    const auto inside = container->findChildren<QWidget*>();
+    return std::none_of(inside.begin(), inside.end(), [control](const QWidget* each) {
+        return each != control && TakesFocus(each) && !IsInnerPart(each) && !control->isAncestorOf(each);
+    });
+}
+
 QString ContainerCaption(const QWidget* control)
 {
     const QWidget* window = control->window();
@@ -434,7 +442,10 @@ QString ContainerCaption(const QWidget* control)
         const QWidget* parent = each->parentWidget();
         if (!parent)
             break;
-        if (const auto* frame = qobject_cast<const QGroupBox*>(parent); frame && each != control) {
+        // A frame's title names what lies deeper in it; a box straight in a frame takes the title
+        // only when it is the frame's one control (a frame of many would name them all alike).
+        if (const auto* frame = qobject_cast<const QGroupBox*>(parent);
+            frame && (each != control || OnlyControlIn(frame, control))) {
             const QString title = SpokenCaption(frame->title());
             if (!title.isEmpty())
                 return title;

@@ -65,6 +65,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, boo
 QFrame* MakeRectangle(QWidget* parent, const char* name, const QColor& colour)
 {
     auto* shape = new QFrame(parent);
+    // The bars' parts are drawn shapes; the inset over them speaks the values.
+    MarkAsDecoration(shape);
     shape->setObjectName(QString::fromLatin1(name));
     shape->setFrameShape(QFrame::NoFrame);
     shape->setAutoFillBackground(true);
@@ -133,6 +135,7 @@ RiskDetailsPanel::RiskDetailsPanel(frmMain& window, AppContext& app) : QObject(&
 
     tabRiskDetails_ = new QTabWidget(client);
     tabRiskDetails_->setObjectName(QStringLiteral("tabRiskDetails"));
+    tabRiskDetails_->setAccessibleName(QStringLiteral("Risk details"));
     UseDesignFont(tabRiskDetails_);
     PlaceTwips(tabRiskDetails_, 4680, 2400, kDetailsTabWidth, 4395);
     auto* details = new QWidget;
@@ -197,6 +200,7 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
     PlaceOnTab(txtWeight_, 120, 600, 615, 285);
     updownWeight_ = new UpDownSpinner(page);
     updownWeight_->setObjectName(QStringLiteral("updownWeight"));
+    updownWeight_->setAccessibleName(QStringLiteral("Weight up or down"));
     updownWeight_->setRange(1, 9999);
     updownWeight_->setSingleStep(1);
     PlaceOnTab(updownWeight_, 735, 600, 240, 285);
@@ -221,6 +225,7 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
     PlaceOnTab(txtTolerable_, 120, 1320, 1095, 285);
     updownTolerable_ = new UpDownSpinner(page);
     updownTolerable_->setObjectName(QStringLiteral("updownTolerable"));
+    updownTolerable_->setAccessibleName(QStringLiteral("Tolerable risk up or down"));
     updownTolerable_->setRange(0, 100);
     updownTolerable_->setSingleStep(10);
     PlaceOnTab(updownTolerable_, 1215, 1320, 240, 285);
@@ -452,6 +457,10 @@ void RiskDetailsPanel::ShowRiskBars(int value, int tolerable)
 void RiskDetailsPanel::ShowWeightPercentage(const Risk& risk)
 {
     lblWeightPercent_->setText(Percent(risk.WeightPercentage()));
+    // The share stands beside the box with no label of its own: the box tells it.
+    const QString share = lblWeightPercent_->text() + QStringLiteral(" of the weight among its siblings");
+    if (txtWeight_->accessibleDescription() != share)
+        txtWeight_->setAccessibleDescription(share);
 }
 
 void RiskDetailsPanel::ShowRiskStatusIcon(const Risk& risk)

@@ -99,6 +99,7 @@ SubriskTabs::SubriskTabs(frmMain& window, AppContext& app) : QObject(&window), w
 {
     tabSubrisks_ = new QTabWidget(window.Client());
     tabSubrisks_->setObjectName(QStringLiteral("tabSubrisks"));
+    tabSubrisks_->setAccessibleName(QStringLiteral("Subrisk analysis"));
     PlaceTwips(tabSubrisks_, 120, 2640, 4530, 3255);
     std::array<QWidget*, 5> pages{};
     int index = 0;
