@@ -76,6 +76,8 @@ private slots:
     void beforeTheFirstProfileOnlyTheTrainingWindowChanges();
     void controlsShowTheirTopics_data();
     void controlsShowTheirTopics();
+    void focusShowsTheTopicAsTheMouseDoes_data();
+    void focusShowsTheTopicAsTheMouseDoes();
     void trainingWindowShowsItsOwnTopic();
     void menusShowTheirTopics();
     void commandTopicComesBeforeItsWindow_data();
@@ -512,6 +514,84 @@ void TestContextHelp::commandTopicComesBeforeItsWindow()
     InModalWindow([&] { fixture_->Action(qPrintable(command))->trigger(); },
                   [&](QWidget*) { statusWhenOpen = Status(); });
     QCOMPARE(statusWhenOpen, status);
+}
+
+void TestContextHelp::focusShowsTheTopicAsTheMouseDoes_data()
+{
+    QTest::addColumn<QString>("command"); // opens the window; empty: the main window in training mode
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("topic");      // false: the control has none, nothing changes
+    QTest::newRow("main: weight") << "" << "txtWeight" << true;
+    QTest::newRow("main: definition") << "" << "txtNature" << true;
+    QTest::newRow("main: tree") << "" << "tvRisks" << true;
+    QTest::newRow("main: manager list has none") << "" << "cboManager(1)" << false;
+    QTest::newRow("edit risk: weight") << "mnuRiskEdit" << "txtWeight" << true;
+    QTest::newRow("edit risk: page button") << "mnuRiskEdit" << "optProperties(0)" << true;
+    QTest::newRow("options: confirmation") << "mnuToolsOptions" << "chkConfirmOnDeleteRisk" << true;
+    QTest::newRow("options: spinner") << "mnuToolsOptions" << "updownAutosave" << true;
+    QTest::newRow("report: file name") << "mnuRiskReport" << "txtFilename" << true;
+    QTest::newRow("report: property") << "mnuRiskReport" << "chkProperty(3)" << true;
+    QTest::newRow("report: close has none") << "mnuRiskReport" << "cmdClose" << false;
+}
+
+void TestContextHelp::focusShowsTheTopicAsTheMouseDoes()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, control);
+    QFETCH(bool, topic);
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("A1"));
+    auto check = [&](QWidget* window) {
+        auto* target = window->findChild<QWidget*>(control);
+        QVERIFY2(target && target->isVisible(), qPrintable(control));
+        // The main window shows its topics in the training window and the status bar.
+        auto* info = command.isEmpty() ? nullptr : window->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        if (info)
+            QCOMPARE(info->accessibleName(), QStringLiteral("Help"));
+        const auto shown = [&] { return info ? info->toPlainText() : Training()->Text() + u'|' + Status(); };
+        const auto clear = [&] {
+            if (info) {
+                info->setPlainText(QStringLiteral("-"));
+            } else {
+                Window().Help().ShowTrainingText(QString(), QStringLiteral("-"));
+                Window().ShowStatusMessage(QStringLiteral("-"));
+            }
+        };
+        // The stop before the control, from which Tab reaches it.
+        QWidget* before = target;
+        do
+            before = before->previousInFocusChain();
+        while (before != target && (before->window() != window || !before->isVisible() || !before->isEnabled() ||
+                                    !(before->focusPolicy() & Qt::TabFocus) || target->isAncestorOf(before)));
+        before->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        MoveMouseTo(window, QPoint(1, 1)); // the mouse comes from outside the control
+        clear();
+        const QString untouched = shown();
+        MoveMouseTo(target);
+        const QString byMouse = shown();
+        QCOMPARE(byMouse != untouched, topic);
+        clear();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY2(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        QCOMPARE(shown(), byMouse);
+        // The program's own moves of the focus leave the help as it is.
+        clear();
+        before->setFocus(Qt::OtherFocusReason);
+        target->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(shown(), untouched);
+    };
+    if (command.isEmpty()) {
+        Window().Help().SetTrainingMode(true);
+        QApplication::setActiveWindow(&Window());
+        QVERIFY(QTest::qWaitForWindowActive(&Window()));
+        check(&Window());
+        QCOMPARE(Training()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->accessibleName(),
+                 QStringLiteral("Help"));
+    } else {
+        InModalWindow([&] { fixture_->Action(qPrintable(command))->trigger(); }, [&](QWidget* dialog) { check(dialog); });
+    }
 }
 
 void TestContextHelp::editRiskHelpBoxWorksWithTrainingOff()

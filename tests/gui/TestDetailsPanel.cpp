@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/Twips.h"
+#include "util/WindowRoutines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,6 +48,8 @@ private slots:
     void doubleQuoteCannotBeTyped_data();
     void doubleQuoteCannotBeTyped();
     void editTextWindowWritesBackWithoutQuotes();
+    void editTextWindowOpensFromTheKeyboard_data();
+    void editTextWindowOpensFromTheKeyboard();
     void managerChoiceStoresName();
     void unknownManagerIsKeptUntilItsListIsChosen();
     void wheelChangesManagerOnlyWithFocus();
@@ -227,17 +230,18 @@ void TestDetailsPanel::dueDateLabelFollowsTyping_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("description"); // the box's, for a screen reader
     const QColor normal = QApplication::palette().color(QPalette::ButtonText);
     QTest::newRow("no such day") << "31/02/2000"
-                                 << "Invalid Date:" << QColor(Qt::red) << "01/01/2000";
+                                 << "Invalid Date:" << QColor(Qt::red) << "01/01/2000" << "";
     QTest::newRow("two-digit year") << "1/1/99"
-                                    << "Invalid Date:" << QColor(Qt::red) << "01/01/2000";
+                                    << "Invalid Date:" << QColor(Qt::red) << "01/01/2000" << "";
     QTest::newRow("passed") << "31/5/1999"
-                            << "Date has passed:" << QColor(Qt::blue) << "31/05/1999";
+                            << "Date has passed:" << QColor(Qt::blue) << "31/05/1999" << "Date has passed";
     QTest::newRow("today") << "01/06/1999"
-                           << "Due Date:" << normal << "01/06/1999";
+                           << "Due Date:" << normal << "01/06/1999" << "";
     QTest::newRow("emptied") << ""
-                             << "Due Date:" << normal << "";
+                             << "Due Date:" << normal << "" << "";
 }
 
 void TestDetailsPanel::dueDateLabelFollowsTyping()
@@ -255,6 +259,12 @@ void TestDetailsPanel::dueDateLabelFollowsTyping()
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QCOMPARE(risk->GetDueDate(), stored);
+    // The box keeps its name whatever the label says; a passed date is in its description.
+    QFETCH(QString, description);
+    NameControlsAfterLabels(fixture_->window.get()); // as when the window is shown again
+    auto* box = Control<QLineEdit>(QStringLiteral("txtDueDate"));
+    QCOMPARE(box->accessibleName(), QStringLiteral("Due Date"));
+    QCOMPARE(box->accessibleDescription(), description);
 }
 
 void TestDetailsPanel::enterInTolerable_data()
@@ -559,6 +569,69 @@ void TestDetailsPanel::editTextWindowWritesBackWithoutQuotes()
     QVERIFY(cancelled); // the window did open
     QVERIFY(risk->Nature().isEmpty());
     QVERIFY(Control<QPlainTextEdit>(QStringLiteral("txtNature"))->toPlainText().isEmpty());
+}
+
+void TestDetailsPanel::editTextWindowOpensFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("way"); // Shift+F2, or the context menu's first entry
+    QTest::addColumn<QString>("box");
+    QTest::newRow("keys in the notes") << "keys" << "txtNotes";
+    QTest::newRow("menu of the definition") << "menu" << "txtNature";
+    QTest::newRow("keys in the budget notes") << "keys" << "txtBudgetText";
+}
+
+void TestDetailsPanel::editTextWindowOpensFromTheKeyboard()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, box);
+    fixture_->Build();
+    Select(QStringLiteral("C"));
+    auto* edited = Control<QPlainTextEdit>(box);
+    if (!edited->isVisible()) { // the budget notes are on the Cost tab
+        auto* tabs = Control<QTabWidget>(QStringLiteral("tabRiskDetails"));
+        for (int i = 0; i < tabs->count() && !edited->isVisible(); ++i)
+            tabs->setCurrentIndex(i);
+    }
+    QVERIFY(edited->isVisible());
+    const QString before = edited->toPlainText();
+    bool answered = false;
+    auto answerEditor = [&] {
+        QTimer::singleShot(50, fixture_->window.get(), [&] {
+            auto* window = QApplication::activeModalWidget();
+            QVERIFY(window);
+            QCOMPARE(window->objectName(), QStringLiteral("frmEditText"));
+            window->findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Long"));
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            answered = true;
+        });
+    };
+    if (way == u"keys") {
+        QApplication::setActiveWindow(fixture_->window.get());
+        edited->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edited);
+        answerEditor();
+        QTest::keyClick(edited, Qt::Key_F2, Qt::ShiftModifier);
+    } else {
+        QTimer::singleShot(0, fixture_->window.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("Edit in &Larger Window..."));
+            answerEditor();
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), edited->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edited, &menuKey);
+    }
+    QVERIFY(answered);
+    QCOMPARE(edited->toPlainText(), QStringLiteral("Long"));
+    // Stored as one step to take back, as after a double-click.
+    Risk* risk = fixture_->Find(QStringLiteral("C"));
+    const QString stored = box == u"txtNature" ? risk->Nature() : box == u"txtNotes" ? risk->RiskManagementNotes()
+                                                                                      : risk->BudgetText();
+    QCOMPARE(stored, QStringLiteral("Long"));
+    fixture_->Action("mnuEditUndo")->trigger();
+    QCOMPARE(edited->toPlainText(), before);
 }
 
 void TestDetailsPanel::managerChoiceStoresName()

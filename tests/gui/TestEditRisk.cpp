@@ -6,11 +6,14 @@
 #include "util/WebBrowser.h"
 #include "util/WindowRoutines.h"
 
+#include <QAccessible>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -103,6 +106,11 @@ private slots:
     void helpBoxShowsTheTopicUnderTheMouse();
     void doubleClickOpensTheLongTextEditor_data();
     void doubleClickOpensTheLongTextEditor();
+    void tabRunsDownThePageToOKAndCancel_data();
+    void tabRunsDownThePageToOKAndCancel();
+    void referenceButtonsSayWhichListTheyServe();
+    void openingLeavesTheHiddenListsQuiet();
+    void dueDateBoxKeepsItsName();
 
 private:
     // Selects the risk, opens the dialog with `open`, runs `act` in it.
@@ -742,10 +750,15 @@ void TestEditRisk::doubleClickOpensTheLongTextEditor_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("definition") << QStringLiteral("txtNature") << 0 << QStringLiteral("Edit Risk Definition");
-    QTest::newRow("notes") << QStringLiteral("txtNotes") << 0 << QStringLiteral("Edit Risk Management Notes");
-    QTest::newRow("budget notes") << QStringLiteral("txtBudgetText") << 1 << QStringLiteral("Edit Costing Notes");
-    QTest::newRow("actual notes") << QStringLiteral("txtActualText") << 1 << QStringLiteral("Edit Costing Notes");
+    QTest::addColumn<QString>("way"); // double-click, keys (Shift+F2) or the context menu's first entry
+    QTest::newRow("definition") << QStringLiteral("txtNature") << 0 << QStringLiteral("Edit Risk Definition") << "double-click";
+    QTest::newRow("notes") << QStringLiteral("txtNotes") << 0 << QStringLiteral("Edit Risk Management Notes") << "double-click";
+    QTest::newRow("budget notes") << QStringLiteral("txtBudgetText") << 1 << QStringLiteral("Edit Costing Notes") << "double-click";
+    QTest::newRow("actual notes") << QStringLiteral("txtActualText") << 1 << QStringLiteral("Edit Costing Notes") << "double-click";
+    QTest::newRow("definition by keys") << QStringLiteral("txtNature") << 0 << QStringLiteral("Edit Risk Definition") << "keys";
+    QTest::newRow("notes by menu") << QStringLiteral("txtNotes") << 0 << QStringLiteral("Edit Risk Management Notes") << "menu";
+    QTest::newRow("budget notes by menu") << QStringLiteral("txtBudgetText") << 1 << QStringLiteral("Edit Costing Notes") << "menu";
+    QTest::newRow("actual notes by keys") << QStringLiteral("txtActualText") << 1 << QStringLiteral("Edit Costing Notes") << "keys";
 }
 
 void TestEditRisk::doubleClickOpensTheLongTextEditor()
@@ -753,19 +766,159 @@ void TestEditRisk::doubleClickOpensTheLongTextEditor()
     QFETCH(QString, box);
     QFETCH(int, page);
     QFETCH(QString, caption);
+    QFETCH(QString, way);
     Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
         dialog->ShowPage(page);
         auto* edited = dialog->findChild<QPlainTextEdit*>(box);
         QString shownCaption;
-        WhenModal<frmEditText>([&](frmEditText* editor) {
-            shownCaption = editor->windowTitle();
-            editor->findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Long\ntext"));
-            editor->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        });
-        QTest::mouseDClick(edited->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        auto answerEditor = [&] {
+            WhenModal<frmEditText>([&](frmEditText* editor) {
+                shownCaption = editor->windowTitle();
+                editor->findChild<QPlainTextEdit*>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Long\ntext"));
+                editor->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+        };
+        if (way == u"double-click") {
+            answerEditor();
+            QTest::mouseDClick(edited->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        } else if (way == u"keys") {
+            QApplication::setActiveWindow(dialog);
+            edited->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), edited);
+            answerEditor();
+            QTest::keyClick(edited, Qt::Key_F2, Qt::ShiftModifier);
+        } else {
+            // The context-menu key: the menu's first entry, chosen with Enter.
+            QString entry;
+            QTimer::singleShot(0, dialog, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QAction* first = menu->actions().value(0);
+                entry = first->text() + u'|' + first->shortcut().toString();
+                answerEditor();
+                menu->setActiveAction(first);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), edited->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edited, &menuKey);
+            QCOMPARE(entry, QStringLiteral("Edit in &Larger Window...|Shift+F2"));
+        }
         QCOMPARE(shownCaption, caption);
         QCOMPARE(edited->toPlainText(), QStringLiteral("Long\ntext"));
         QVERIFY(dialog->isVisible());
+    });
+}
+
+void TestEditRisk::tabRunsDownThePageToOKAndCancel_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("stops"); // from the page's button round to it again
+    const auto stops = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* name : names)
+            list << QString::fromLatin1(name);
+        return list << QStringLiteral("cmdOK") << QStringLiteral("cmdCancel");
+    };
+    QTest::newRow("nature") << 0
+                            << stops({"optProperties(0)", "txtRiskName", "txtNature", "txtWeight", "txtTolerable",
+                                      "txtDueDate", "optIs100PerCentRisk(2)", "txtNotes"});
+    QTest::newRow("cost") << 1
+                          << stops({"optProperties(1)", "txtBudgetText", "txtBudgetValue", "txtActualText",
+                                    "txtActualValue"});
+    QTest::newRow("managers") << 2 << stops({"optProperties(2)", "cboManager(1)", "cboManager(2)"});
+    QTest::newRow("references") << 3
+                                << stops({"optProperties(3)", "lstFiles", "cmdOpenFile", "cmdEditFile", "cmdAddFile",
+                                          "cmdRemoveFile", "lstURLs", "cmdOpenURL", "cmdEditURL", "cmdAddURL",
+                                          "cmdRemoveURL"});
+}
+
+void TestEditRisk::tabRunsDownThePageToOKAndCancel()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, stops);
+    fixture_->Find(QStringLiteral("C"))->References() = {{QStringLiteral("http://x.org/"), true},
+                                                        {QStringLiteral("/d/plan.txt"), false}};
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        QApplication::setActiveWindow(dialog);
+        auto* button = dialog->findChild<QPushButton*>(ControlArrayName("optProperties", page));
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        QStringList reached = {button->objectName()};
+        for (int i = 0; i < stops.size() + 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == button)
+                break;
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, stops);
+        QCOMPARE(VisiblePage(dialog), page);
+    });
+}
+
+void TestEditRisk::referenceButtonsSayWhichListTheyServe()
+{
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        dialog->ShowPage(3);
+        NameControlsAfterLabels(dialog);
+        QStringList descriptions;
+        for (const char* list : {"File", "URL"}) {
+            for (const auto& [button, caption] : {std::pair{"cmdOpen", "Open..."}, std::pair{"cmdEdit", "Edit..."},
+                                                  std::pair{"cmdAdd", "Add..."}, std::pair{"cmdRemove", "Remove"}}) {
+                auto* made = dialog->findChild<QPushButton*>(QString::fromLatin1(button) + QString::fromLatin1(list));
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(made);
+                QCOMPARE(spoken->text(QAccessible::Name), QString::fromLatin1(caption));
+                const QString description = spoken->text(QAccessible::Description);
+                QVERIFY2(description.contains(QString::fromLatin1(list), Qt::CaseInsensitive), qPrintable(description));
+                descriptions << description;
+            }
+        }
+        QCOMPARE(QSet<QString>(descriptions.begin(), descriptions.end()).size(), descriptions.size());
+        // Each list's caption stands clear above it.
+        for (const auto& [label, list] : {std::pair{"Label4", "lstFiles"}, std::pair{"lblURL", "lstURLs"}}) {
+            const QRect caption = dialog->findChild<QLabel*>(QString::fromLatin1(label))->geometry();
+            const QRect box = dialog->findChild<QListWidget*>(QString::fromLatin1(list))->geometry();
+            QVERIFY2(caption.bottom() < box.top(), label);
+        }
+    });
+}
+
+void TestEditRisk::openingLeavesTheHiddenListsQuiet()
+{
+    // A list view tells a screen reader of a change of its current entry as of the focus: the
+    // lists of the References page, hidden on opening, must not claim it before the first box.
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    c->References() = {{QStringLiteral("http://x.org/"), true}, {QStringLiteral("/d/plan.txt"), false}};
+    fixture_->app->EditedRisk = c;
+    frmEditRisk dialog(*fixture_->app, EditRiskActions{});
+    auto* files = dialog.findChild<QListWidget*>(QStringLiteral("lstFiles"));
+    auto* urls = dialog.findChild<QListWidget*>(QStringLiteral("lstURLs"));
+    QSignalSpy filesCurrent(files->selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy urlsCurrent(urls->selectionModel(), &QItemSelectionModel::currentChanged);
+    dialog.Initialise(false);
+    fixture_->app->EditedRisk = nullptr;
+    QCOMPARE(VisiblePage(&dialog), 0);
+    QCOMPARE(filesCurrent.size() + urlsCurrent.size(), 0);
+    // The lists are ready for their page all the same.
+    dialog.ShowPage(3);
+    QCOMPARE(files->currentRow(), 0);
+    QVERIFY(files->item(0)->isSelected());
+    QCOMPARE(urls->currentRow(), 0);
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("cmdOpenURL"))->isEnabled());
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("cmdRemoveFile"))->isEnabled());
+}
+
+void TestEditRisk::dueDateBoxKeepsItsName()
+{
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("txtDueDate"));
+        for (const auto& [typed, description] : {std::pair{"31/5/1999", "Date has passed"}, std::pair{"2/6/1999", ""},
+                                                 std::pair{"31/5/1999", "Date has passed"}, std::pair{"", ""}}) {
+            box->setText(QString::fromLatin1(typed));
+            NameControlsAfterLabels(dialog); // as when the window is shown again
+            QCOMPARE(box->accessibleName(), QStringLiteral("Due Date"));
+            QCOMPARE(box->accessibleDescription(), QString::fromLatin1(description));
+        }
     });
 }
 

@@ -71,9 +71,10 @@ void ShowAmountLeft(double amount, QLabel* label, const QString& currencySymbol)
     }
 }
 
-void ShowDueDateState(const QString& text, QLabel* label, QDate today)
+void ShowDueDateState(const QString& text, QLabel* label, QWidget* box, QDate today)
 {
     QString caption = QStringLiteral("Due Date:");
+    bool passed = false;
     QColor colour = QApplication::palette(label).color(QPalette::ButtonText);
     if (!text.isEmpty()) {
         QDate date;
@@ -81,6 +82,7 @@ void ShowDueDateState(const QString& text, QLabel* label, QDate today)
             caption = QStringLiteral("Invalid Date:");
             colour = Qt::red;
         } else if (DateHasPassed(date, today)) {
+            passed = true;
             caption = QStringLiteral("Date has passed:");
             colour = Qt::blue;
         }
@@ -89,6 +91,9 @@ void ShowDueDateState(const QString& text, QLabel* label, QDate today)
         label->setText(caption);
         SetTextColour(label, colour);
     }
+    const QString description = passed ? QStringLiteral("Date has passed") : QString();
+    if (box->accessibleDescription() != description)
+        box->setAccessibleDescription(description);
 }
 
 bool EliminateOrReinstateRisk(AppContext& app, Risk& risk, const QString& value, QWidget& window,

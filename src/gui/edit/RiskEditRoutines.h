@@ -32,7 +32,9 @@ void ShowLockedColour(QLineEdit* box, bool locked);
 // "£1250.5 Left To Spend", "Exactly on budget", or "Over budget by £50" in red.
 void ShowAmountLeft(double amount, QLabel* label, const QString& currencySymbol);
 // "Due Date:", "Invalid Date:" in red or "Date has passed:" in blue for a typed due date.
-void ShowDueDateState(const QString& text, QLabel* label, QDate today);
+// The box (named "Due Date" by its window, whatever the label says) tells a screen reader "Date
+// has passed" in its description while the label does.
+void ShowDueDateState(const QString& text, QLabel* label, QWidget* box, QDate today);
 
 // Eliminates (value "False") or reinstates (value "True") the risk after asking for the notes to
 // append. `window` holds the option buttons optIs100PerCentRisk(1)/(2) and the box txtNotes;

@@ -17,19 +17,8 @@ namespace {
 
 constexpr int kButtonHeight = 735;  // twips
 constexpr int kMinimumInner = 1000; // the layout never goes below this inner size
-const QColor kHelpBoxColour(192, 255, 255);
 
 } // namespace
-
-void MakeHelpBox(QPlainTextEdit* box)
-{
-    box->setReadOnly(true);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, kHelpBoxColour);
-    palette.setColor(QPalette::Text, Qt::black);
-    box->setPalette(palette);
-}
 
 void SetHelpBoxText(QWidget* box, const QString& text)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/WindowRoutines.h" // MakeHelpBox
+
 #include <QWidget>
 
 #include <functional>
@@ -37,7 +39,5 @@ private:
 
 // Writes a help text into a help box (a multi-line text box), converting its line breaks.
 void SetHelpBoxText(QWidget* box, const QString& text);
-// Gives a multi-line text box the look of a help box: read-only, pale blue, wrapped.
-void MakeHelpBox(QPlainTextEdit* box);
 
 } // namespace qrv

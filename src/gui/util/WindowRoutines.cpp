@@ -272,13 +272,20 @@ QPlainTextEdit* AddMultiLineBox(QWidget* parent, const QString& name, QRect twip
 QPlainTextEdit* AddHelpBox(QWidget* parent, const QString& name, QRect twips)
 {
     auto* box = Placed(new QPlainTextEdit(parent), name, twips);
-    box->setReadOnly(true);
+    MakeHelpBox(box);
     box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+void MakeHelpBox(QPlainTextEdit* box)
+{
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, QColor(192, 255, 255));
     palette.setColor(QPalette::Text, Qt::black);
     box->setPalette(palette);
-    return box;
+    box->setAccessibleName(QStringLiteral("Help"));
 }
 
 QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, QRect twips)

@@ -77,8 +77,11 @@ QPushButton* AddButton(QWidget* parent, const QString& name, const QString& capt
 QLineEdit* AddTextBox(QWidget* parent, const QString& name, QRect twips);
 // A multi-line box: Tab moves on, the focus selects the whole text.
 QPlainTextEdit* AddMultiLineBox(QWidget* parent, const QString& name, QRect twips);
-// The read-only pale blue help box beside a dialog's controls.
+// The read-only pale blue help box beside a dialog's controls; not a Tab stop.
 QPlainTextEdit* AddHelpBox(QWidget* parent, const QString& name, QRect twips);
+// Gives a multi-line text box the look of a help box (read-only, pale blue, wrapped) and the
+// name "Help" for a screen reader.
+void MakeHelpBox(QPlainTextEdit* box);
 QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, QRect twips);
 // An option button drawn as a push button that stays pressed (one of a group: pressing one
 // releases the others of the same parent).

@@ -1,6 +1,7 @@
 #include "frmEditRisk.h"
 
 #include "frmEditText.h"
+#include "help/MouseHelp.h"
 #include "state/AppContext.h"
 #include "edit/RiskEditRoutines.h"
 #include "ui/main/ProfileHistory.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -89,6 +91,9 @@ frmEditRisk::frmEditRisk(AppContext& app, EditRiskActions actions, QWidget* pare
     BuildCostPage(frameProperties_[1]);
     BuildManagersPage(frameProperties_[2]);
     BuildReferencesPage(frameProperties_[3]);
+    // Tab runs from the page buttons through the fields of the page shown to OK and Cancel.
+    QWidget::setTabOrder(cmdRemoveURL_, cmdOK_);
+    QWidget::setTabOrder(cmdOK_, cmdCancel_);
     ShowPage(0);
 }
 
@@ -122,9 +127,10 @@ void frmEditRisk::BuildNaturePage(QGroupBox* page)
         AddRightLabel(page, QStringLiteral("lblDueDate"), QStringLiteral("Due Date:"), QRect(60, 3000, 1560, 285));
     SetHelpTopic(lblDueDate_, "DueDate");
     txtDueDate_ = AddTextBox(page, QStringLiteral("txtDueDate"), QRect(1680, 3000, 1455, 285));
+    txtDueDate_->setAccessibleName(QStringLiteral("Due Date")); // not the label's changing caption
     SetHelpTopic(txtDueDate_, "DueDate");
     connect(txtDueDate_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ShowDueDateState(text, lblDueDate_, app_.clock.Today()); });
+            [this](const QString& text) { ShowDueDateState(text, lblDueDate_, txtDueDate_, app_.clock.Today()); });
 
     optIs100PerCentRisk_[1] = AddOptionButton(page, ControlArrayName("optIs100PerCentRisk", 1),
                                               QStringLiteral("&Eliminate Risk"), QRect(3720, 2400, 1335, 375));
@@ -137,6 +143,14 @@ void frmEditRisk::BuildNaturePage(QGroupBox* page)
         valueButtons->addButton(button, i);
         button->hide();
         SetHelpTopic(button, "RiskValueButtons");
+        // Only the pressed button of the pair is a Tab stop (Qt makes it so only once one of
+        // them has had the focus).
+        connect(button, &QPushButton::toggled, this, [this, i](bool on) {
+            if (on) {
+                for (int j : {1, 2})
+                    optIs100PerCentRisk_[size_t(j)]->setFocusPolicy(j == i ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        });
         connect(button, &QPushButton::toggled, this, [this, i](bool on) {
             if (on)
                 Is100PerCentRiskClicked(i);
@@ -150,8 +164,10 @@ void frmEditRisk::BuildNaturePage(QGroupBox* page)
     txtNotes_->setProperty("qrvEditCaption", QStringLiteral("Edit Risk Management Notes"));
     SetHelpTopic(txtNotes_, "RiskManagementNotes");
     connect(txtNotes_, &QPlainTextEdit::textChanged, this, &frmEditRisk::NotesChanged);
-    for (QPlainTextEdit* box : {txtNature_, txtNotes_})
+    for (QPlainTextEdit* box : {txtNature_, txtNotes_}) {
         BlockQuoteKey(box);
+        OfferLongTextEditing(box);
+    }
 }
 
 void frmEditRisk::BuildCostPage(QGroupBox* page)
@@ -179,6 +195,7 @@ void frmEditRisk::BuildCostPage(QGroupBox* page)
     for (QPlainTextEdit* box : {txtBudgetText_, txtActualText_}) {
         box->setProperty("qrvEditCaption", QStringLiteral("Edit Costing Notes"));
         BlockQuoteKey(box);
+        OfferLongTextEditing(box);
     }
     for (QWidget* control : std::initializer_list<QWidget*>{txtBudgetText_, txtBudgetValue_, txtActualText_,
                                                             txtActualValue_, lblLeftToSpend_})
@@ -214,6 +231,9 @@ void frmEditRisk::SetHelpTopic(QWidget* control, const char* topic)
 {
     control->setProperty("qrvHelpTopic", QString::fromLatin1(topic));
     control->installEventFilter(this);
+    if (!focusHelp_)
+        focusHelp_ = new MouseHelp(this);
+    focusHelp_->AddFocus(control, [this, topic = QString::fromLatin1(topic)] { ShowEditRiskHelp(topic); });
     if (auto* box = qobject_cast<QPlainTextEdit*>(control))
         box->viewport()->installEventFilter(this);
 }
@@ -301,7 +321,7 @@ void frmEditRisk::Initialise(bool bShowReferences)
     txtWeight_->setText(QString::number(risk.Weight()));
     txtTolerable_->setText(QString::number(risk.TolerableRisk()));
     txtDueDate_->setText(risk.GetDueDate());
-    ShowDueDateState(txtDueDate_->text(), lblDueDate_, app_.clock.Today());
+    ShowDueDateState(txtDueDate_->text(), lblDueDate_, txtDueDate_, app_.clock.Today());
     optIs100PerCentRisk_[risk.Is100PerCentRisk() ? 2 : 1]->setChecked(true);
     txtNotes_->setPlainText(NotesForEditor(risk.RiskManagementNotes()));
     txtBudgetText_->setPlainText(NotesForEditor(risk.BudgetText()));
@@ -327,8 +347,12 @@ void frmEditRisk::Initialise(bool bShowReferences)
     FillReferenceList(false, fileNames);
     FillReferenceList(true, urlNames);
     for (QListWidget* list : {lstFiles_, lstURLs_}) {
-        if (list->count() > 0)
-            list->setCurrentRow(0);
+        // Quietly: on a hidden page the list's change of entry must not tell a screen reader it
+        // has the focus (the buttons follow it below).
+        if (list->count() > 0) {
+            const QSignalBlocker quiet(list->selectionModel());
+            list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        }
     }
     FireFileClick();
     FireURLClick();

@@ -21,6 +21,7 @@ class QPushButton;
 namespace qrv {
 
 class AppContext;
+class MouseHelp;
 class Risk;
 struct RiskFields;
 
@@ -96,6 +97,7 @@ private:
     std::array<QPushButton*, 4> optProperties_{};
     std::array<QGroupBox*, 4> frameProperties_{};
     QPlainTextEdit* txtInfo_ = nullptr;
+    MouseHelp* focusHelp_ = nullptr; // the topics for the keyboard
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
 

@@ -126,8 +126,8 @@ void frmEditRisk::BuildReferencesPage(QGroupBox* page)
         const char* topic;
     };
     const Kind kinds[] = {
-        {false, "Label4", "Files", 360, 375, "lstFiles", 600, 2280, "File", "FileReferences"},
-        {true, "lblURL", "URLs", 2640, 255, "lstURLs", 2880, 4560, "URL", "URLReferences"},
+        {false, "Label4", "Files", 330, 255, "lstFiles", 600, 2280, "File", "FileReferences"},
+        {true, "lblURL", "URLs", 2610, 255, "lstURLs", 2880, 4560, "URL", "URLReferences"},
     };
     for (const Kind& kind : kinds) {
         SetHelpTopic(AddLabel(page, QString::fromLatin1(kind.label), QString::fromLatin1(kind.caption),
@@ -137,17 +137,20 @@ void frmEditRisk::BuildReferencesPage(QGroupBox* page)
         list->setSortingEnabled(true);
         SetHelpTopic(list, kind.topic);
         const QString suffix = QString::fromLatin1(kind.suffix);
-        auto button = [&](const char* name, const char* caption, int left) {
+        const bool isURL = kind.isURL;
+        // Both lists have the same four buttons: the description tells a screen reader whose.
+        const QString thing = isURL ? QStringLiteral("URL") : QStringLiteral("file");
+        auto button = [&](const char* name, const char* caption, int left, const QString& description) {
             QPushButton* made = AddButton(page, QString::fromLatin1(name) + suffix, QString::fromLatin1(caption),
                                           QRect(left, kind.buttonTop, 1095, 375));
+            made->setAccessibleDescription(description);
             SetHelpTopic(made, kind.topic);
             return made;
         };
-        QPushButton* open = button("cmdOpen", "Open...", 840);
-        QPushButton* edit = button("cmdEdit", "Edit...", 2040);
-        QPushButton* add = button("cmdAdd", "Add...", 3240);
-        QPushButton* remove = button("cmdRemove", "Remove", 4440);
-        const bool isURL = kind.isURL;
+        QPushButton* open = button("cmdOpen", "Open...", 840, QStringLiteral("Opens the selected ") + thing);
+        QPushButton* edit = button("cmdEdit", "Edit...", 2040, QStringLiteral("Changes the selected ") + thing);
+        QPushButton* add = button("cmdAdd", "Add...", 3240, QStringLiteral("Adds a ") + thing);
+        QPushButton* remove = button("cmdRemove", "Remove", 4440, QStringLiteral("Removes the selected ") + thing);
         connect(list, &QListWidget::currentRowChanged, this, [this, isURL] { isURL ? FireURLClick() : FireFileClick(); });
         connect(list, &QListWidget::itemSelectionChanged, this,
                 [this, isURL] { isURL ? FireURLClick() : FireFileClick(); });

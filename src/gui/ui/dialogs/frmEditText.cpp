@@ -4,6 +4,10 @@
 #include "util/Twips.h"
 #include "util/WindowRoutines.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <memory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -55,6 +59,31 @@ void EditLongText(QPlainTextEdit* box, const QString& title)
     frmEditText window(box, title, box->window());
     PositionForm(&window, 5);
     window.exec();
+}
+
+QKeySequence LongTextEditingKeys()
+{
+    // Used by no menu or window of the program, and typing never makes it.
+    return QKeySequence(Qt::SHIFT | Qt::Key_F2);
+}
+
+void OfferLongTextEditing(QPlainTextEdit* box)
+{
+    auto* enlarge = new QAction(QStringLiteral("Edit in &Larger Window..."), box);
+    enlarge->setObjectName(QStringLiteral("actEditInLargerWindow"));
+    enlarge->setShortcut(LongTextEditingKeys());
+    enlarge->setShortcutContext(Qt::WidgetShortcut);
+    box->addAction(enlarge);
+    QObject::connect(enlarge, &QAction::triggered, box,
+                     [box] { EditLongText(box, box->property("qrvEditCaption").toString()); });
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(box, &QWidget::customContextMenuRequested, box, [box, enlarge](const QPoint& position) {
+        const std::unique_ptr<QMenu> menu(box->createStandardContextMenu(position));
+        QAction* first = menu->actions().value(0);
+        menu->insertAction(first, enlarge);
+        menu->insertSeparator(first);
+        menu->exec(box->viewport()->mapToGlobal(position));
+    });
 }
 
 } // namespace qrv

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeySequence;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -25,5 +26,12 @@ private:
 
 // Opens the Edit Text window, modally and centred, for the box.
 void EditLongText(QPlainTextEdit* box, const QString& title);
+
+// The keys that open the Edit Text window for a box, as a double-click on it does.
+QKeySequence LongTextEditingKeys();
+// Gives a box whose double-click opens the Edit Text window (titled by its property
+// "qrvEditCaption") the keyboard's way there: the first entry of its context menu, and
+// LongTextEditingKeys() while it has the focus.
+void OfferLongTextEditing(QPlainTextEdit* box);
 
 } // namespace qrv

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "edit/RiskEditRoutines.h"
+#include "help/MouseHelp.h"
 #include "state/AppContext.h"
 #include "util/Twips.h"
 #include "util/UpDownSpinner.h"
@@ -112,6 +113,9 @@ void frmOptions::SetHelpTopic(QWidget* control, const char* topic)
 {
     control->setProperty("qrvHelpTopic", QString::fromLatin1(topic));
     control->installEventFilter(this);
+    if (!focusHelp_)
+        focusHelp_ = new MouseHelp(this);
+    focusHelp_->AddFocus(control, [this, topic = QString::fromLatin1(topic)] { SetInfo(topic); });
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event)

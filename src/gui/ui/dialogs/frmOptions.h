@@ -13,6 +13,7 @@ class QPlainTextEdit;
 namespace qrv {
 
 class AppContext;
+class MouseHelp;
 class UpDownSpinner;
 
 // What OK in Options asks of the main window so the new settings show at once.
@@ -58,6 +59,7 @@ private:
     QCheckBox* chkConfirmOnDeleteRisk_ = nullptr;
     QCheckBox* chkConfirmOnDeleteEmployee_ = nullptr;
     QPlainTextEdit* txtInfo_ = nullptr;
+    MouseHelp* focusHelp_ = nullptr; // the topics for the keyboard
 };
 
 void ShowOptionsDialog(AppContext& app, OptionsActions actions, QWidget* parent);

@@ -206,8 +206,7 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
 
     // Filled by the mouse-over help.
     txtInfo_ = Place(new QPlainTextEdit(this), QStringLiteral("txtInfo"), 7800, 120, 2535, 4695);
-    txtInfo_->setReadOnly(true);
-    txtInfo_->setAccessibleName(QStringLiteral("Help"));
+    MakeHelpBox(txtInfo_);
     txtInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(192, 255, 255); color: black; }"));
     AttachMouseHelp(this, ReportHelpControls(), [box = txtInfo_](const QString& topic) { ShowReportHelp(box, topic); });
 

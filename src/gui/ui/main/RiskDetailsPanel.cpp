@@ -265,6 +265,7 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
     lblDueDate_ = MakeLabel(page, "lblDueDate", QStringLiteral("Due Date:"), true);
     PlaceOnTab(lblDueDate_, 120, 3525, 1695, 255);
     txtDueDate_ = MakeTextBox(page, "txtDueDate");
+    txtDueDate_->setAccessibleName(QStringLiteral("Due Date")); // not the label's changing caption
     PlaceOnTab(txtDueDate_, 1920, 3480, 1455, kDueDateHeight);
     cmdEditReferences_ = new QPushButton(QStringLiteral("Go to References..."), page);
     cmdEditReferences_->setObjectName(QStringLiteral("cmdEditReferences"));
@@ -401,7 +402,7 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
 
     const QString dueDate = risk.GetDueDate();
     txtDueDate_->setText(dueDate);
-    ShowDueDateState(dueDate, lblDueDate_, app_.clock.Today());
+    ShowDueDateState(dueDate, lblDueDate_, txtDueDate_, app_.clock.Today());
 }
 
 void RiskDetailsPanel::ShowSecondStage(const Risk& risk, int value, int tolerable, bool isTop, bool isLeaf)

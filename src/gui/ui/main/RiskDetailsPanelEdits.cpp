@@ -98,6 +98,7 @@ void RiskDetailsPanel::ConnectEdits()
                 [this, box, property] { UpdateRiskProperty(property, NotesFromEditor(EditorText(box))); });
         box->setProperty("qrvEditCaption", editCaption);
         box->viewport()->installEventFilter(this);
+        OfferLongTextEditing(box);
     };
     notes(txtNature_, QStringLiteral("Nature"), QStringLiteral("Edit Risk Definition"));
     notes(txtNotes_, QStringLiteral("RiskManagementNotes"), QStringLiteral("Edit Risk Management Notes"));
@@ -284,7 +285,7 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
 void RiskDetailsPanel::UpdateDueDate(Risk& risk, const QString& text)
 {
     risk.SetDueDate(text); // refuses a text that is not a date
-    ShowDueDateState(text, lblDueDate_, app_.clock.Today());
+    ShowDueDateState(text, lblDueDate_, txtDueDate_, app_.clock.Today());
 }
 
 void RiskDetailsPanel::ApplyRiskValueChoice(int index)

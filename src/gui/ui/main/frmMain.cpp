@@ -348,11 +348,15 @@ void frmMain::CreateMouseHelp()
 {
     auto* mouseHelp = AttachMouseHelp(this, MainWindowHelpControls(),
                                       [this](const QString& topic) { help_->ShowHelpTopic(topic); });
-    mouseHelp->Add(tvRisks_, [this](QPoint global) { OnTreeMouseMove(tvRisks_->viewport()->mapFromGlobal(global)); });
+    // The focus shows the tree's topic without the mouse's autoselect.
+    mouseHelp->Add(
+        tvRisks_, [this](QPoint global) { OnTreeMouseMove(tvRisks_->viewport()->mapFromGlobal(global)); },
+        [this] { help_->ShowHelpTopic(QStringLiteral("RiskHeirarchy")); });
     QWidget* tabSubrisks = tabs_->TabWidget();
-    mouseHelp->Add(tabSubrisks, [this, tabSubrisks](QPoint global) {
-        DisplaySubrisksMouseMoveHelp(tabSubrisks->mapFromGlobal(global));
-    });
+    mouseHelp->Add(
+        tabSubrisks,
+        [this, tabSubrisks](QPoint global) { DisplaySubrisksMouseMoveHelp(tabSubrisks->mapFromGlobal(global)); },
+        [this] { DisplaySubrisksMouseMoveHelp(QPoint()); });
     QWidget* tabRiskDetails = panel_->TabWidget();
     mouseHelp->Add(tabRiskDetails, [this, tabRiskDetails](QPoint global) {
         DisplayRiskDetailsMouseMoveHelp(tabRiskDetails->mapFromGlobal(global));
