@@ -58,6 +58,8 @@ private slots:
     void whereToActRefreshFollowsChanges();
     void profileHealthListsAndSelects();
     void toolsMenuOpensBothWindows();
+    void enterChoosesTheCurrentRow_data();
+    void enterChoosesTheCurrentRow();
     void columnsFitTheirContentsAndTheWindow_data();
     void columnsFitTheirContentsAndTheWindow();
 
@@ -195,6 +197,52 @@ void TestAnalysisWindows::toolsMenuOpensBothWindows()
     QCOMPARE(kinds, Texts("overdue", "unknown-manager"));
     QCOMPARE(selectedWhileOpen, fixture.Find(QStringLiteral("B1")));
     QCOMPARE(fixture.window->Model().RiskAt(fixture.window->Tree()->currentIndex()), fixture.Find(QStringLiteral("B1")));
+}
+
+void TestAnalysisWindows::enterChoosesTheCurrentRow_data()
+{
+    QTest::addColumn<bool>("health"); // else Where to Act
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("chosen");
+    // Where to Act ranks A, B1, B2; Profile Health finds B1 overdue, then its unknown manager.
+    QTest::newRow("where to act, Return") << false << int(Qt::Key_Return) << QStringLiteral("B1");
+    QTest::newRow("where to act, Enter") << false << int(Qt::Key_Enter) << QStringLiteral("B1");
+    QTest::newRow("profile health, Return") << true << int(Qt::Key_Return) << QStringLiteral("B1");
+}
+
+void TestAnalysisWindows::enterChoosesTheCurrentRow()
+{
+    QFETCH(bool, health);
+    QFETCH(int, key);
+    QFETCH(QString, chosen);
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    fixture.window->SelectRiskNode(fixture.Find(QStringLiteral("Top")), true);
+    // Enter selects the current row's risk as a double-click does, and the window stays open: the
+    // key must not also press Close, the default button.
+    Risk* selectedWhileOpen = nullptr;
+    bool stayedOpen = false;
+    auto act = [&](QDialog* window) {
+        auto* list =
+            window->findChild<QTreeWidget*>(health ? QStringLiteral("lvFindings") : QStringLiteral("lvActions"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        selectedWhileOpen = fixture.app->SelectedRisk;
+        stayedOpen = window->isVisible();
+        if (stayedOpen)
+            window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    };
+    if (health) {
+        WhenModal<frmProfileHealth>(act);
+        fixture.Action("mnuToolsProfileHealth")->trigger();
+    } else {
+        WhenModal<frmWhereToAct>(act);
+        fixture.Action("mnuToolsWhereToAct")->trigger();
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(stayedOpen);
+    QCOMPARE(selectedWhileOpen, fixture.Find(chosen));
 }
 
 void TestAnalysisWindows::columnsFitTheirContentsAndTheWindow_data()
