@@ -105,6 +105,7 @@ void TestCompareWindow::showsChangesSortsAndSelects()
     });
     fixture.Action("mnuFileCompare")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(openAfterEnter);
     QCOMPARE(fixture.prompts.Questions, QStringList{QStringLiteral("Compare With")});
     // A is 50 (A2 eliminated), D 0. Old: (50 + 100 x 3 + 0) / 5 = 70; now (50 + 100 x 2 + 100) / 4 = 87.
     QCOMPARE(value, QStringLiteral("Top risk value: 70% → 87%"));
@@ -118,7 +119,6 @@ void TestCompareWindow::showsChangesSortsAndSelects()
     QCOMPARE(sorted, QStringList({rows[2], rows[0], rows[1]}));
     QCOMPARE(selectedB, fixture.Find(QStringLiteral("B")));
     QCOMPARE(selectedAfterRemoved, fixture.Find(QStringLiteral("B")));
-    QVERIFY(openAfterEnter);
     QCOMPARE(selectedByEnter, fixture.Find(QStringLiteral("C")));
     QCOMPARE(fixture.window->Model().RiskAt(fixture.Tree()->currentIndex()), fixture.Find(QStringLiteral("C")));
 }
