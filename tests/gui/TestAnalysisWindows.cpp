@@ -58,6 +58,8 @@ private slots:
     void whereToActRefreshFollowsChanges();
     void profileHealthListsAndSelects();
     void toolsMenuOpensBothWindows();
+    void enterChoosesTheCurrentRow_data();
+    void enterChoosesTheCurrentRow();
     void columnsFitTheirContentsAndTheWindow_data();
     void columnsFitTheirContentsAndTheWindow();
 
@@ -197,22 +199,73 @@ void TestAnalysisWindows::toolsMenuOpensBothWindows()
     QCOMPARE(fixture.window->Model().RiskAt(fixture.window->Tree()->currentIndex()), fixture.Find(QStringLiteral("B1")));
 }
 
+void TestAnalysisWindows::enterChoosesTheCurrentRow_data()
+{
+    QTest::addColumn<bool>("health"); // else Where to Act
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("chosen");
+    // Where to Act ranks A, B1, B2; Profile Health finds B1 overdue, then its unknown manager.
+    QTest::newRow("where to act, Return") << false << int(Qt::Key_Return) << QStringLiteral("B1");
+    QTest::newRow("where to act, Enter") << false << int(Qt::Key_Enter) << QStringLiteral("B1");
+    QTest::newRow("profile health, Return") << true << int(Qt::Key_Return) << QStringLiteral("B1");
+}
+
+void TestAnalysisWindows::enterChoosesTheCurrentRow()
+{
+    QFETCH(bool, health);
+    QFETCH(int, key);
+    QFETCH(QString, chosen);
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    fixture.window->SelectRiskNode(fixture.Find(QStringLiteral("Top")), true);
+    // Enter selects the current row's risk as a double-click does, and the window stays open: the
+    // key must not also press Close, the default button.
+    Risk* selectedWhileOpen = nullptr;
+    bool stayedOpen = false;
+    auto act = [&](QDialog* window) {
+        auto* list =
+            window->findChild<QTreeWidget*>(health ? QStringLiteral("lvFindings") : QStringLiteral("lvActions"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        selectedWhileOpen = fixture.app->SelectedRisk;
+        stayedOpen = window->isVisible();
+        if (stayedOpen)
+            window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    };
+    if (health) {
+        WhenModal<frmProfileHealth>(act);
+        fixture.Action("mnuToolsProfileHealth")->trigger();
+    } else {
+        WhenModal<frmWhereToAct>(act);
+        fixture.Action("mnuToolsWhereToAct")->trigger();
+    }
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(stayedOpen);
+    QCOMPARE(selectedWhileOpen, fixture.Find(chosen));
+}
+
 void TestAnalysisWindows::columnsFitTheirContentsAndTheWindow_data()
 {
     QTest::addColumn<bool>("health"); // else Where to Act
     QTest::addColumn<QString>("leaf");
+    QTest::addColumn<bool>("fits");
     const QString longName = QStringLiteral("Millennium weekend command centre, with the standby generators, the "
                                             "telephone exchange and the building access controls of every site");
-    QTest::newRow("where to act, names fit") << false << QStringLiteral("Command centre");
-    QTest::newRow("where to act, a name too long") << false << longName;
-    QTest::newRow("health, names fit") << true << QStringLiteral("Command centre");
-    QTest::newRow("health, a name too long") << true << longName;
+    QTest::newRow("where to act, names fit") << false << QStringLiteral("Command centre") << true;
+    // Fits once the number columns are as wide as their captions and no wider.
+    QTest::newRow("where to act, a long name that fits")
+        << false << QStringLiteral("Millennium weekend command centre") << true;
+    QTest::newRow("where to act, a name too long") << false << longName << false;
+    QTest::newRow("health, names fit") << true << QStringLiteral("Command centre") << true;
+    QTest::newRow("health, a name too long") << true << longName << false;
 }
 
 void TestAnalysisWindows::columnsFitTheirContentsAndTheWindow()
 {
     QFETCH(bool, health);
     QFETCH(QString, leaf);
+    QFETCH(bool, fits);
     MainWindowFixture fixture;
     Build(fixture, "staff: Ann\nCorporate 1 1 m1=Ann\n Continuity 1 1 m1=Ann\n  Leaf 1 1 m1=Zed\n  Short 1 1 m1=Zed");
     fixture.Find(QStringLiteral("Continuity"))->Name() = QStringLiteral("Business continuity");
@@ -236,26 +289,49 @@ void TestAnalysisWindows::columnsFitTheirContentsAndTheWindow()
     }
     QVERIFY(item);
     QCOMPARE(item->toolTip(nameColumn), fullName);
-    // Every other column shows its texts and caption whole.
     QHeaderView* header = list->header();
-    int others = 0;
-    for (int column = 0; column < header->count(); ++column) {
-        if (column == nameColumn)
-            continue;
-        QVERIFY2(header->sectionSize(column) >= std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column)),
-                 qPrintable(list->headerItem()->text(column)));
-        others += header->sectionSize(column);
+    // Qt's hint for a caption keeps room for the sort arrow, which only the sorted column draws.
+    auto captionWidth = [header](int column) {
+        if (!header->isSortIndicatorShown() || header->sortIndicatorSection() == column)
+            return header->sectionSizeHint(column);
+        header->setSortIndicatorShown(false);
+        const int width = header->sectionSizeHint(column);
+        header->setSortIndicatorShown(true);
+        return width;
+    };
+    // At the window's size, with another column sorted, and with a wider list.
+    int nameWidthBefore = 0;
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1 && !health)
+            list->sortByColumn(2, Qt::DescendingOrder);
+        if (step == 2)
+            list->resize(list->width() + 200, list->height());
+        // Every other column shows its texts and caption whole, and only the last is wider.
+        int others = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (column == nameColumn)
+                continue;
+            const int needed = std::max(view->sizeHintForColumn(column), captionWidth(column));
+            const QString caption = list->headerItem()->text(column);
+            QVERIFY2(header->sectionSize(column) >= needed, qPrintable(caption));
+            if (column != header->count() - 1)
+                QVERIFY2(header->sectionSize(column) == needed, qPrintable(caption));
+            others += header->sectionSize(column);
+        }
+        // No column runs past the right edge, and no room is left empty while a name is cut.
+        const int width = list->viewport()->width();
+        QVERIFY(header->length() <= width);
+        const int nameWidth = header->sectionSize(nameColumn);
+        const bool shownWhole = nameWidth >= view->sizeHintForColumn(nameColumn);
+        if (step < 2)
+            QCOMPARE(shownWhole, fits);
+        if (!shownWhole)
+            QVERIFY(nameWidth >= width - others - 1);
+        // The width the list gains goes to a name that needs it.
+        if (step == 2)
+            QVERIFY(nameWidth >= std::min(view->sizeHintForColumn(nameColumn), nameWidthBefore + 200));
+        nameWidthBefore = nameWidth;
     }
-    // No column runs past the right edge, and no room is left empty while a name is cut.
-    const int width = list->viewport()->width();
-    QVERIFY(header->length() <= width);
-    const int nameWidth = header->sectionSize(nameColumn);
-    const bool fits = view->sizeHintForColumn(nameColumn) <= width - others;
-    QCOMPARE(fits, leaf.size() < 20);
-    if (fits)
-        QVERIFY(nameWidth >= view->sizeHintForColumn(nameColumn));
-    else
-        QVERIFY(nameWidth >= width - others - 1);
     // A cut name loses its middle: the risk's own name at the end stays readable.
     auto* delegate = dynamic_cast<MiddleElidingDelegate*>(list->itemDelegateForColumn(nameColumn));
     QVERIFY(delegate);

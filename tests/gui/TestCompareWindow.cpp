@@ -72,6 +72,8 @@ void TestCompareWindow::showsChangesSortsAndSelects()
     QStringList sorted;
     Risk* selectedB = nullptr;
     Risk* selectedAfterRemoved = nullptr;
+    Risk* selectedByEnter = nullptr;
+    bool openAfterEnter = false;
     bool plainText = false;
     // Noted while the window is open, compared once it is closed: a failed comparison must not
     // leave a modal window waiting for nobody.
@@ -89,6 +91,12 @@ void TestCompareWindow::showsChangesSortsAndSelects()
         selectedB = fixture.app->SelectedRisk;
         DoubleClickRow(list, 0); // D, removed: nothing to select
         selectedAfterRemoved = fixture.app->SelectedRisk;
+        // Return on the current row chooses it too, without pressing Close, the default button.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End); // C, added
+        QTest::keyClick(list, Qt::Key_Return);
+        selectedByEnter = fixture.app->SelectedRisk;
+        openAfterEnter = window->isVisible();
         // "What Changed" sorts by its text; equal texts keep display order.
         QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {},
                           QPoint(list->header()->sectionViewportPosition(1) + 5, list->header()->height() / 2));
@@ -97,10 +105,12 @@ void TestCompareWindow::showsChangesSortsAndSelects()
     });
     fixture.Action("mnuFileCompare")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(openAfterEnter);
     QCOMPARE(fixture.prompts.Questions, QStringList{QStringLiteral("Compare With")});
     // A is 50 (A2 eliminated), D 0. Old: (50 + 100 x 3 + 0) / 5 = 70; now (50 + 100 x 2 + 100) / 4 = 87.
     QCOMPARE(value, QStringLiteral("Top risk value: 70% → 87%"));
-    QCOMPARE(summary, QStringLiteral("3 changes from 'Last month.qrv' to the open profile; double-click one to select its risk."));
+    QCOMPARE(summary, QStringLiteral("3 changes from 'Last month.qrv' to the open profile; double-click one or press "
+                                     "Enter to select its risk."));
     QVERIFY(plainText);
     // A removed risk follows its parent's changes.
     QCOMPARE(rows, QStringList({QStringLiteral("Entity Risks \\ D|removed|2 risks|"),
@@ -109,7 +119,8 @@ void TestCompareWindow::showsChangesSortsAndSelects()
     QCOMPARE(sorted, QStringList({rows[2], rows[0], rows[1]}));
     QCOMPARE(selectedB, fixture.Find(QStringLiteral("B")));
     QCOMPARE(selectedAfterRemoved, fixture.Find(QStringLiteral("B")));
-    QCOMPARE(fixture.window->Model().RiskAt(fixture.Tree()->currentIndex()), fixture.Find(QStringLiteral("B")));
+    QCOMPARE(selectedByEnter, fixture.Find(QStringLiteral("C")));
+    QCOMPARE(fixture.window->Model().RiskAt(fixture.Tree()->currentIndex()), fixture.Find(QStringLiteral("C")));
 }
 
 void TestCompareWindow::cancelledOrUnreadable()

@@ -63,6 +63,7 @@ private slots:
     void browserPathIsCheckedAndDefaulted();
     void autosaveSpinnerAndLabel();
     void autosaveSpinnerWorksFromTheKeyboard();
+    void tabRunsTopToBottom();
     void confirmationsAloneKeepTheLayout();
     void cancelKeepsEverything();
     void helpBoxShowsTheTopic();
@@ -226,6 +227,38 @@ void TestOptionsAndSummary::autosaveSpinnerWorksFromTheKeyboard()
         QVERIFY(!dialog->isVisible());
     });
     QCOMPARE(fixture_->app->settings.AutosaveMinutes, 1);
+}
+
+void TestOptionsAndSummary::tabRunsTopToBottom()
+{
+    QStringList order;
+    QStringList outOfOrder;
+    InOptions([&](frmOptions* dialog) {
+        QApplication::setActiveWindow(dialog);
+        QWidget* first = dialog->findChild<QWidget*>(QStringLiteral("chkAutoselect"));
+        first->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        QRect previous;
+        for (QWidget* focus = first; order.size() < 30; focus = QApplication::focusWidget()) {
+            order << focus->objectName();
+            // Each stop lies below the one before, or on the same row to its right.
+            const QRect place(focus->mapTo(dialog, QPoint(0, 0)), focus->size());
+            const bool below = place.top() >= previous.bottom();
+            const bool sameRowRight = place.top() <= previous.bottom() && place.left() >= previous.right();
+            if (!previous.isNull() && !below && !sameRowRight)
+                outOfOrder << focus->objectName();
+            previous = place;
+            QTest::keyClick(focus, Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+        }
+    });
+    // The fixture's settings have autosave on, so its spinner is a stop.
+    QCOMPARE(order, QStringLiteral("chkAutoselect chkAutosave updownAutosave chkViewAnalysisSubriskTabs cboCurrency "
+                                   "txtWebBrowser cmdBrowse txtUndoLevels chkConfirmOnExit chkConfirmOnDeleteRisk "
+                                   "chkConfirmOnDeleteEmployee cmdOK cmdCancel")
+                        .split(u' '));
+    QCOMPARE(outOfOrder, QStringList());
 }
 
 void TestOptionsAndSummary::confirmationsAloneKeepTheLayout()

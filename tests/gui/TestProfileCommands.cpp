@@ -60,6 +60,7 @@ private slots:
     void createNewProfileFromTheWindow();
     void doubleClickOnAnEntryOpensIt();
     void browseAddsToTheRecentFilesWithoutOpening();
+    void keyboardStartsOnTheCheckedOption();
     void windowShowsEveryTextUnclipped();
 
 private:
@@ -786,6 +787,34 @@ void TestProfileCommands::browseAddsToTheRecentFilesWithoutOpening()
     QVERIFY(SettingsText().contains(QStringLiteral("RecentFile1=") + chosen));
     QVERIFY(!App().ProfileOpened);
     QVERIFY(App().profile.CurrentProfileFile != chosen);
+}
+
+void TestProfileCommands::keyboardStartsOnTheCheckedOption()
+{
+    const QString chosen = fixture_->folder.filePath(QStringLiteral("Chosen.qrv"));
+    App().settings.RecentFilesList.AddFile(ProfilePath(QStringLiteral("Old.qrv")));
+    fixture_->prompts.FileAnswers = {QString(), chosen};
+    QString atStart;
+    QString afterCancel;
+    QString afterChoice;
+    RunOpenWindow(false, [&](frmOpen& window) {
+        QApplication::setActiveWindow(&window);
+        auto focus = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        atStart = focus();
+        // Browse... by its access key leaves the focus where it was when nothing is chosen, and
+        // puts it on the chosen file in the list otherwise. (An access key clicks after a moment.)
+        QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(fixture_->prompts.FileAnswers.size(), size_t(1));
+        afterCancel = focus();
+        QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(fixture_->prompts.FileAnswers.empty());
+        afterChoice = focus();
+        Click(window, "cmdClose");
+    });
+    QCOMPARE(atStart, QStringLiteral("optOpen(1)"));
+    QCOMPARE(afterCancel, QStringLiteral("optOpen(1)"));
+    QCOMPARE(afterChoice, QStringLiteral("lstRecent"));
+    QCOMPARE(App().settings.RecentFilesList.GetFile(1), chosen);
 }
 
 void TestProfileCommands::windowShowsEveryTextUnclipped()

@@ -612,6 +612,33 @@ private:
     std::function<void(const QPoint&)> show_;
 };
 
+class ChooseKeyFilter : public QObject {
+public:
+    ChooseKeyFilter(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
+        : QObject(view), view_(view), choose_(std::move(choose))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return false;
+        // The view itself would only emit activated and leave the key to the window's default button.
+        const QModelIndex current = view_->currentIndex();
+        if (!current.isValid())
+            return false;
+        choose_(current);
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+    std::function<void(const QModelIndex&)> choose_;
+};
+
 } // namespace
 
 void NameControlsAfterLabels(QWidget* window)
@@ -692,6 +719,12 @@ void DescribePicture(QWidget* control, const QString& name, const QString& descr
 void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoint&)> show)
 {
     view->installEventFilter(new MenuKeyFilter(view, std::move(show)));
+}
+
+void ChooseRowByDoubleClickOrEnter(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
+{
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, choose);
+    view->installEventFilter(new ChooseKeyFilter(view, std::move(choose)));
 }
 
 bool MoveFocusWithinWindow(QWidget* window, bool next)

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QComboBox;
 class QListWidget;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -125,6 +126,10 @@ void DescribePicture(QWidget* control, const QString& name, const QString& descr
 // The context-menu key (and Shift+F10) on `view` runs `show` with the point, in the view's
 // viewport, where the menu belongs: beside its current entry.
 void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoint&)> show);
+// Choosing a row of `view`: a double-click on it, or Return or Enter on the current row, runs
+// `choose` with that row. The key is taken by the list, so it does not also press the window's
+// default button; with no current row it passes on as usual.
+void ChooseRowByDoubleClickOrEnter(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose);
 
 // Tab and Shift+Tab within `window` only: Qt's focus chain runs on from a window into the tool
 // windows it owns (and back), without making them active.

@@ -43,12 +43,13 @@ frmCompare::frmCompare(AppContext& app, const ProfileDiff& diff, const QString& 
     bold.setBold(true);
     lblValue_->setFont(bold);
     const qsizetype count = qsizetype(diff.changes.size());
-    lblSummary_ = AddLabel(this, QStringLiteral("lblSummary"),
-                           (count == 0 ? QStringLiteral("No changes")
-                                       : QString::number(count) + (count == 1 ? QStringLiteral(" change") : QStringLiteral(" changes"))) +
-                               QStringLiteral(" from '") + QFileInfo(otherPath).fileName() +
-                               QStringLiteral("' to the open profile; double-click one to select its risk."),
-                           {120, 420, 12360, 255});
+    lblSummary_ = AddLabel(
+        this, QStringLiteral("lblSummary"),
+        (count == 0 ? QStringLiteral("No changes")
+                    : QString::number(count) + (count == 1 ? QStringLiteral(" change") : QStringLiteral(" changes"))) +
+            QStringLiteral(" from '") + QFileInfo(otherPath).fileName() +
+            QStringLiteral("' to the open profile; double-click one or press Enter to select its risk."),
+        {120, 420, 12360, 255});
     lblSummary_->setToolTip(PlainToolTip(otherPath));
     lvChanges_ = AddAnalysisList(this, QStringLiteral("lvChanges"), {120, 780, 12360, 5400},
                                  {QStringLiteral("Risk"), QStringLiteral("What Changed"), QStringLiteral("Old"),
@@ -91,7 +92,8 @@ frmCompare::frmCompare(AppContext& app, const ProfileDiff& diff, const QString& 
     FitAnalysisColumns(lvChanges_, RiskName, 0.3);
     if (!items.isEmpty())
         lvChanges_->setCurrentItem(lvChanges_->topLevelItem(0));
-    connect(lvChanges_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
+    ChooseRowByDoubleClickOrEnter(lvChanges_,
+                                  [this](const QModelIndex& row) { SelectRiskOfItem(lvChanges_->itemFromIndex(row)); });
 
     cmdClose_ = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), {10785, 6300, 1695, 420});
     cmdClose_->setDefault(true);

@@ -85,6 +85,12 @@ void frmOpen::Initialise(bool startup)
     FillInfoPanel(this, app_);
     cmdClose_->setText(startup ? QStringLiteral("E&xit") : QStringLiteral("&Close"));
     ShowRecentFiles();
+    // The keyboard starts on the chosen option, the top of the choice, so Space changes nothing
+    // and Tab reads on down through the list.
+    for (QRadioButton* option : optOpen_) {
+        if (option->isChecked())
+            option->setFocus();
+    }
 }
 
 void frmOpen::ShowRecentFiles()
@@ -131,6 +137,8 @@ void frmOpen::BrowseForProfile()
     commands_.AddRecentFile(path);
     ShowRecentFiles();
     optOpen_[1]->setChecked(true);
+    // On the file just chosen, which the list now shows first: Enter opens it.
+    lstRecent_->setFocus();
 }
 
 void frmOpen::reject()

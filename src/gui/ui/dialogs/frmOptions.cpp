@@ -38,9 +38,10 @@ QString DefaultWebBrowserPath()
 frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
     : QDialog(parent), app_(app), actions_(std::move(actions))
 {
-    MakeFixedDialog(this, QStringLiteral("frmOptions"), QStringLiteral("Options"), 7095, 4800);
+    MakeFixedDialog(this, QStringLiteral("frmOptions"), QStringLiteral("Options"), 7095, 5190);
 
-    QGroupBox* general = AddFrame(this, QStringLiteral("frameGeneral"), QStringLiteral("General"), QRect(120, 0, 4215, 3015));
+    QGroupBox* general =
+        AddFrame(this, QStringLiteral("frameGeneral"), QStringLiteral("General"), QRect(120, 0, 4215, 3405));
     chkAutoselect_ = AddCheckBox(general, QStringLiteral("chkAutoselect"),
                                  QStringLiteral("&Autoselect the risk under the mouse"), QRect(240, 360, 3735, 255));
     SetHelpTopic(chkAutoselect_, "Autoselect");
@@ -80,16 +81,17 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
         AddButton(general, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse..."), QRect(2760, 2400, 1215, 375));
     SetHelpTopic(cmdBrowse, "WebBrowser");
     connect(cmdBrowse, &QPushButton::clicked, this, &frmOptions::BrowseForWebBrowser);
+    // A row of its own below Browse..., which belongs to the path above it.
     QLabel* lblUndoLevels = AddLabel(general, QStringLiteral("lblUndoLevels"), QStringLiteral("&Undo levels:"),
-                                     QRect(240, 2460, 1455, 255));
+                                     QRect(240, 2910, 1455, 255));
     SetHelpTopic(lblUndoLevels, "UndoLevels");
-    txtUndoLevels_ = AddTextBox(general, QStringLiteral("txtUndoLevels"), QRect(1800, 2430, 855, 285));
+    txtUndoLevels_ = AddTextBox(general, QStringLiteral("txtUndoLevels"), QRect(1800, 2880, 855, 285));
     txtUndoLevels_->setMaxLength(6);
     lblUndoLevels->setBuddy(txtUndoLevels_);
     SetHelpTopic(txtUndoLevels_, "UndoLevels");
 
     QGroupBox* confirmations = AddFrame(this, QStringLiteral("Frame2"), QStringLiteral("Ask for confirmation..."),
-                                        QRect(120, 3120, 4215, 1575));
+                                        QRect(120, 3510, 4215, 1575));
     SetHelpTopic(confirmations, "Confirmation");
     chkConfirmOnExit_ = AddCheckBox(confirmations, QStringLiteral("chkConfirmOnExit"), QStringLiteral("before &exiting"),
                                     QRect(240, 360, 3735, 255));
@@ -100,12 +102,12 @@ frmOptions::frmOptions(AppContext& app, OptionsActions actions, QWidget* parent)
     for (QCheckBox* box : {chkConfirmOnExit_, chkConfirmOnDeleteRisk_, chkConfirmOnDeleteEmployee_})
         SetHelpTopic(box, "Confirmation");
 
-    txtInfo_ = AddHelpBox(this, QStringLiteral("txtInfo"), QRect(4440, 120, 2535, 4095));
-    QPushButton* cmdOK = AddButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), QRect(4440, 4320, 1215, 375));
+    txtInfo_ = AddHelpBox(this, QStringLiteral("txtInfo"), QRect(4440, 120, 2535, 4485));
+    QPushButton* cmdOK = AddButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), QRect(4440, 4710, 1215, 375));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::ApplyOptions);
     QPushButton* cmdCancel =
-        AddButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QRect(5760, 4320, 1215, 375));
+        AddButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QRect(5760, 4710, 1215, 375));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject); // Escape too
 }
 

@@ -25,8 +25,8 @@ frmProfileHealth::frmProfileHealth(AppContext& app, std::function<void(Risk*)> s
         this, QStringLiteral("lvFindings"), {120, 480, 15960, 5700},
         {QStringLiteral("Level"), QStringLiteral("Kind"), QStringLiteral("Risk"), QStringLiteral("Finding")},
         {900, 1800, 5700, 7000});
-    connect(lvFindings_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
+    ChooseRowByDoubleClickOrEnter(
+        lvFindings_, [this](const QModelIndex& row) { SelectRiskOfItem(lvFindings_->itemFromIndex(row)); });
 
     cmdRefresh_ = AddButton(this, QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"), {12600, 6300, 1695, 420});
     connect(cmdRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
@@ -81,7 +81,7 @@ void frmProfileHealth::FillList()
     lblSummary_->setText(findings.empty()
                              ? QStringLiteral("No findings: nothing in the profile looks inconsistent or forgotten.")
                              : QStringLiteral("%1 problem%2, %3 warning%4, in the order of the tree; double-click one "
-                                              "to select its risk.")
+                                              "or press Enter to select its risk.")
                                    .arg(problems)
                                    .arg(problems == 1 ? QString() : QStringLiteral("s"))
                                    .arg(warnings)

@@ -42,8 +42,8 @@ frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectR
          QStringLiteral("Overdue"), QStringLiteral("Left to Spend"), QStringLiteral("Points per 1,000 Left")},
         {780, 5250, 1470, 700, 930, 1700, 1100, 800, 1230, 1800});
     lvActions_->setSortingEnabled(true);
-    connect(lvActions_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { SelectRiskOfItem(item); });
+    ChooseRowByDoubleClickOrEnter(lvActions_,
+                                  [this](const QModelIndex& row) { SelectRiskOfItem(lvActions_->itemFromIndex(row)); });
 
     chkBranches_ = AddCheckBox(this, QStringLiteral("chkBranches"),
                                QStringLiteral("Include &branches (treating a whole branch)"), {120, 6345, 5000, 315});
@@ -122,8 +122,8 @@ void frmWhereToAct::FillList()
 
     const QString what = options.branches ? QStringLiteral("risks") : QStringLiteral("leaves");
     lblSummary_->setText(
-        QStringLiteral("%1 is at %2%. %3 %4 with a value above 0, most points removed first; double-click one to "
-                       "select it.")
+        QStringLiteral("%1 is at %2%. %3 %4 with a value above 0, most points removed first; double-click one or "
+                       "press Enter to select it.")
             .arg(root.Name(), NumberToText(evaluation.Rows().front().value), QString::number(rows.size()), what));
 }
 
