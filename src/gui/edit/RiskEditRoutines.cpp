@@ -5,10 +5,9 @@
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
 #include "util/UserPrompts.h"
-
-#include <QAbstractButton>
 #include "util/WindowRoutines.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>

@@ -433,7 +433,7 @@ QLabel* LabelBesideOrAbove(QWidget* control)
     return left ? left : above;
 }
 
-// The caption of the tab page or the title of the frame nearest around the control.
+// Whether `control` is the one control of `container` that takes the focus.
 bool OnlyControlIn(const QWidget* container, const QWidget* control)
 {
     const auto inside = container->findChildren<QWidget*>();
@@ -442,6 +442,7 @@ bool OnlyControlIn(const QWidget* container, const QWidget* control)
     });
 }
 
+// The caption of the tab page or the title of the frame nearest around the control.
 QString ContainerCaption(const QWidget* control)
 {
     const QWidget* window = control->window();
@@ -584,59 +585,20 @@ public:
     }
 };
 
-class MenuKeyFilter : public QObject {
+// Hands each key press on the watched widget to `handle`, which says whether it took the key.
+class KeyPressFilter : public QObject {
 public:
-    MenuKeyFilter(QAbstractItemView* view, std::function<void(const QPoint&)> show)
-        : QObject(view), view_(view), show_(std::move(show))
+    KeyPressFilter(QObject* parent, std::function<bool(const QKeyEvent&)> handle)
+        : QObject(parent), handle_(std::move(handle))
     {
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
-        const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
-        if (!menuKey && !shiftF10)
-            return false;
-        const QRect row = view_->visualRect(view_->currentIndex());
-        const QRect area = view_->viewport()->rect();
-        QPoint point = row.isValid() ? row.center() : area.topLeft();
-        point.setX(std::clamp(point.x(), area.left(), std::max(area.left(), area.left() + 40)));
-        show_(point);
-        return true;
+        return event->type() == QEvent::KeyPress && handle_(*static_cast<QKeyEvent*>(event));
     }
 
 private:
-    QAbstractItemView* view_;
-    std::function<void(const QPoint&)> show_;
-};
-
-class ChooseKeyFilter : public QObject {
-public:
-    ChooseKeyFilter(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
-        : QObject(view), view_(view), choose_(std::move(choose))
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
-            return false;
-        // The view itself would only emit activated and leave the key to the window's default button.
-        const QModelIndex current = view_->currentIndex();
-        if (!current.isValid())
-            return false;
-        choose_(current);
-        return true;
-    }
-
-private:
-    QAbstractItemView* view_;
-    std::function<void(const QModelIndex&)> choose_;
+    std::function<bool(const QKeyEvent&)> handle_;
 };
 
 } // namespace
@@ -718,13 +680,34 @@ void DescribePicture(QWidget* control, const QString& name, const QString& descr
 
 void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoint&)> show)
 {
-    view->installEventFilter(new MenuKeyFilter(view, std::move(show)));
+    view->installEventFilter(new KeyPressFilter(view, [view, show = std::move(show)](const QKeyEvent& key) {
+        const bool menuKey = key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier;
+        const bool shiftF10 = key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10)
+            return false;
+        const QRect row = view->visualRect(view->currentIndex());
+        const QRect area = view->viewport()->rect();
+        QPoint point = row.isValid() ? row.center() : area.topLeft();
+        point.setX(std::clamp(point.x(), area.left(), std::max(area.left(), area.left() + 40)));
+        show(point);
+        return true;
+    }));
 }
 
 void ChooseRowByDoubleClickOrEnter(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
 {
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, choose);
-    view->installEventFilter(new ChooseKeyFilter(view, std::move(choose)));
+    view->installEventFilter(new KeyPressFilter(view, [view, choose = std::move(choose)](const QKeyEvent& key) {
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return false;
+        // The view itself would only emit activated and leave the key to the window's default button.
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid())
+            return false;
+        choose(current);
+        return true;
+    }));
 }
 
 bool MoveFocusWithinWindow(QWidget* window, bool next)

@@ -7,9 +7,10 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <memory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace qrv {
 

@@ -207,7 +207,6 @@ frmReport::frmReport(AppContext& app, QWidget* parent)
     // Filled by the mouse-over help.
     txtInfo_ = Place(new QPlainTextEdit(this), QStringLiteral("txtInfo"), 7800, 120, 2535, 4695);
     MakeHelpBox(txtInfo_);
-    txtInfo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(192, 255, 255); color: black; }"));
     AttachMouseHelp(this, ReportHelpControls(), [box = txtInfo_](const QString& topic) { ShowReportHelp(box, topic); });
 
     auto* cmdPrint = Place(new QPushButton(QStringLiteral("&Generate"), this), QStringLiteral("cmdPrint"), 7800, 4920,
