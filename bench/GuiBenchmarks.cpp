@@ -5,10 +5,10 @@
 #include "state/AppContext.h"
 #include "ui/main/HierarchyCommands.h"
 #include "ui/main/ProfileCommands.h"
-#include "ui/main/ProfileHistory.h"
-#include "ui/main/UndoCommands.h"
+#include "history/ProfileHistory.h"
+#include "history/UndoCommands.h"
 #include "ui/main/RiskDetailsPanel.h"
-#include "ui/main/RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
 #include "util/UserPrompts.h"
 

@@ -26,7 +26,7 @@
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
 #include "util/PrintWindow.h"
-#include "util/WindowRoutines.h"
+#include "util/Colours.h"
 #include "report/HtmlReport.h"
 #include "report/ReportSelection.h"
 #include "ui/dialogs/frmExport.h"
