@@ -32,7 +32,7 @@ QString MapStatusFill(MapStatus status)
 
 QString MapStatusHeaderFill(MapStatus status)
 {
-    static const char* const fills[] = {"#7f1a15", "#c57a2a", "#5e9a58", "#9e9e9e"};
+    static const char* const fills[] = {"#7f1a15", "#9a5712", "#3d7337", "#6e6e6e"};
     return QString::fromLatin1(fills[int(status)]);
 }
 
