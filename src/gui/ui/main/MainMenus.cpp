@@ -18,6 +18,7 @@
 #include "ui/dialogs/frmPassword.h"
 #include "ui/dialogs/frmProfileHealth.h"
 #include "ui/dialogs/frmProperties.h"
+#include "ui/dialogs/frmRiskMap.h"
 #include "ui/dialogs/frmWhereToAct.h"
 
 #include <QAction>
@@ -191,6 +192,9 @@ void frmMain::CreateMenus()
             [this] { ShowReportDialog(*this); });
     connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
             this, [this] { ShowSummaryWindow(app_, this); });
+    connect(AddAction(mnuRisk_, "mnuRiskMap", QStringLiteral("Ris&k Map...")), &QAction::triggered, this, [this] {
+        ShowRiskMap(app_, {[this](Risk* risk) { SelectRiskNode(risk, true); }, model_, &history_->Stack()}, this);
+    });
 
     QMenu* order = menuBar()->addMenu(QStringLiteral("&Order"));
     order->setObjectName(QStringLiteral("mnuOrder"));
