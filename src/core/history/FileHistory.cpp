@@ -9,10 +9,16 @@
 #include "util/TextRoutines.h"
 
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qrv {
 
@@ -59,11 +65,123 @@ int FileHistory::RiskIndex(const QStringList& names) const
     return -1;
 }
 
+namespace {
+
+// Reads the versions that need reading, in the order they are used, on a few threads of their own
+// while the caller compares those already read; at most a few run ahead of their use. Each thread
+// opens the repository itself (libgit2 objects are not shared between threads).
+class VersionLoader {
+public:
+    struct Result {
+        std::shared_ptr<Profile> profile;
+        QString error;
+    };
+
+    VersionLoader(std::vector<const HistoryVersion*> jobs, const QString& filePath, const LoadEnvironment& environment)
+        : jobs_(std::move(jobs)), filePath_(filePath), environment_(environment), results_(jobs_.size())
+    {
+        const int threads = std::clamp(QThread::idealThreadCount(), 1, 2);
+        window_ = size_t(threads) + 1;
+        for (int i = 0; i < threads && size_t(i) < jobs_.size(); ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~VersionLoader()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    VersionLoader(const VersionLoader&) = delete;
+    VersionLoader& operator=(const VersionLoader&) = delete;
+
+    // The next job's result, waiting for it.
+    Result TakeNext()
+    {
+        std::unique_lock lock(mutex_);
+        const size_t index = taken_;
+        changed_.wait(lock, [&] { return results_[index].has_value(); });
+        Result result = std::move(*results_[index]);
+        results_[index].reset();
+        ++taken_;
+        changed_.notify_all();
+        return result;
+    }
+
+private:
+    void Work()
+    {
+        GitRepository repository;
+        const bool opened = repository.OpenForFile(filePath_);
+        for (;;) {
+            size_t index = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || next_ >= jobs_.size() || next_ < taken_ + window_; });
+                if (stopping_ || next_ >= jobs_.size())
+                    return;
+                index = next_++;
+            }
+            Result result = Load(*jobs_[index], repository, opened);
+            {
+                const std::lock_guard lock(mutex_);
+                results_[index] = std::move(result);
+            }
+            changed_.notify_all();
+        }
+    }
+
+    Result Load(const HistoryVersion& version, const GitRepository& repository, bool opened) const
+    {
+        Result result;
+        try {
+            result.profile = std::make_shared<Profile>();
+            result.profile->Reset();
+            if (version.IsWorkingCopy()) {
+                result.error = LoadProfileFile(*result.profile, filePath_, nullptr, environment_);
+            } else if (!opened) {
+                result.error = NotInGitMessage(filePath_);
+            } else {
+                QByteArray bytes;
+                result.error = repository.ReadBlob(version.blobId, bytes);
+                if (result.error.isEmpty())
+                    result.error = LoadProfileBytes(*result.profile, bytes, filePath_, environment_);
+            }
+        } catch (const std::bad_alloc&) {
+            result.error = QStringLiteral("Error: Out of memory");
+        }
+        if (!result.error.isEmpty())
+            result.profile.reset();
+        return result;
+    }
+
+    const std::vector<const HistoryVersion*> jobs_;
+    const QString filePath_;
+    const LoadEnvironment environment_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::optional<Result>> results_;
+    size_t next_ = 0;  // the next job a thread starts
+    size_t taken_ = 0; // the jobs handed out
+    size_t window_ = 1;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+QByteArray VersionKey(const HistoryVersion& version)
+{
+    return version.IsWorkingCopy() ? QByteArray("working copy") : version.blobId;
+}
+
+} // namespace
+
 class FileHistoryReader {
 public:
-    FileHistoryReader(const GitRepository& repository, const QString& filePath, const QString& appPath,
-                      FileHistory& history)
-        : repository_(repository), filePath_(filePath), history_(history)
+    FileHistoryReader(const QString& filePath, const QString& appPath, FileHistory& history)
+        : filePath_(filePath), history_(history)
     {
         environment_.AppPath = appPath;
     }
@@ -72,26 +190,35 @@ public:
     {
         // A version whose contents another version shares is read once and kept until its last use.
         std::unordered_map<QByteArray, int> uses;
-        for (const HistoryVersion& version : versions)
-            ++uses[Key(version)];
+        std::vector<const HistoryVersion*> loads;
+        for (const HistoryVersion& version : versions) {
+            if (uses[VersionKey(version)]++ == 0)
+                loads.push_back(&version);
+        }
+        VersionLoader loader(std::move(loads), filePath_, environment_);
+        std::unordered_set<QByteArray> failed;
         std::unordered_map<QByteArray, std::shared_ptr<Profile>> kept;
         std::shared_ptr<Profile> newer;
         std::vector<const Risk*> tracked;
         int unreadable = 0;
         QString firstError;
         for (HistoryVersion& version : versions) {
-            const QByteArray key = Key(version);
+            const QByteArray key = VersionKey(version);
             std::shared_ptr<Profile> profile;
             if (const auto it = kept.find(key); it != kept.end()) {
                 profile = it->second;
+            } else if (failed.count(key)) {
+                ++unreadable;
+                continue;
             } else {
-                profile = std::make_shared<Profile>();
-                profile->Reset();
-                if (const QString error = Load(version, *profile); !error.isEmpty()) {
+                VersionLoader::Result loaded = loader.TakeNext();
+                if (!loaded.profile) {
+                    failed.insert(key);
                     if (unreadable++ == 0)
-                        firstError = error;
+                        firstError = loaded.error;
                     continue;
                 }
+                profile = std::move(loaded.profile);
             }
             if (--uses[key] > 0)
                 kept[key] = profile;
@@ -141,22 +268,6 @@ public:
     }
 
 private:
-    static QByteArray Key(const HistoryVersion& version)
-    {
-        return version.IsWorkingCopy() ? QByteArray("working copy") : version.blobId;
-    }
-
-    QString Load(const HistoryVersion& version, Profile& profile)
-    {
-        if (version.IsWorkingCopy())
-            return LoadProfileFile(profile, filePath_, nullptr, environment_);
-        QByteArray bytes;
-        if (const QString error = repository_.ReadBlob(version.blobId, bytes); !error.isEmpty())
-            return error;
-        return LoadProfileBytes(profile, bytes, filePath_, environment_);
-    }
-
-    const GitRepository& repository_;
     QString filePath_;
     FileHistory& history_;
     LoadEnvironment environment_;
@@ -198,7 +309,7 @@ QString ReadFileHistory(const QString& filePath, const QString& appPath, FileHis
             version.blobId = std::move(each.blobId);
             versions.push_back(std::move(version));
         }
-        FileHistoryReader reader(repository, absolute, appPath, history);
+        FileHistoryReader reader(absolute, appPath, history);
         if (!log.warning.isEmpty())
             reader.AddWarning(QStringLiteral("The history is incomplete: ") + log.warning);
         reader.Run(std::move(versions));
