@@ -23,12 +23,16 @@ public:
         bool present;
     };
 
-    bool Create()
+    // An empty repository.
+    bool Init()
     {
         root_ = folder_.filePath(QStringLiteral("repo"));
-        if (!QDir().mkpath(root_) || !Git({QStringLiteral("init"), QStringLiteral("-q")}))
-            return false;
-        return Write(QStringLiteral("Plan.qrv"), 50, {{QStringLiteral("Alpha"), true}, {QStringLiteral("Beta"), true}}) &&
+        return QDir().mkpath(root_) && Git({QStringLiteral("init"), QStringLiteral("-q")});
+    }
+
+    bool Create()
+    {
+        return Init() && Write(QStringLiteral("Plan.qrv"), 50, {{QStringLiteral("Alpha"), true}, {QStringLiteral("Beta"), true}}) &&
                Git({QStringLiteral("add"), QStringLiteral("Plan.qrv")}) && Commit("1999-03-01", "First version") &&
                Write(QStringLiteral("Plan.qrv"), 50, {{QStringLiteral("Alpha"), false}, {QStringLiteral("Beta"), true}}) &&
                Commit("1999-04-01", "Alpha treated") &&
@@ -80,9 +84,11 @@ public:
         return true;
     }
 
+    // Commits every file of the work tree, dated `day` (yyyy-mm-dd).
     bool Commit(const char* day, const char* subject)
     {
-        return Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"),
+        return Git({QStringLiteral("add"), QStringLiteral("-A")}) &&
+               Git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"),
                     QString::fromUtf8(subject)},
                    nullptr, QString::fromUtf8(day) + QStringLiteral("T10:00:00+00:00"));
     }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,9 @@ void PaintControls(QPainter& painter, QWidget& window)
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(child)) {
             painter.drawText(place.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                              area->toPlainText());
+        } else if (auto* view = qobject_cast<QGraphicsView*>(child)) {
+            // A chart: its scene drawn into its place, in its own colours.
+            view->render(&painter, QRectF(place), view->viewport()->rect());
         } else if (child->metaObject() == &QFrame::staticMetaObject && child->autoFillBackground()) {
             // A drawn line or filled rectangle, in its own colour.
             painter.fillRect(place, child->palette().color(QPalette::Window));

@@ -16,6 +16,7 @@
 #include "ui/main/ProfileCommands.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmCompare.h"
+#include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmEmployees.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmProperties.h"
@@ -239,6 +240,7 @@ void frmMain::CreateMenus()
                 ShowCompareWith(app_, profiles->DefaultProfilePath(),
                                 [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
             });
+    AddHistoryMenuEntry(file, app_, tvRisks_->selectionModel(), [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
     file->addSeparator();
     QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
