@@ -4,6 +4,7 @@
 #include "ui/dialogs/HistoryChart.h"
 #include "ui/dialogs/frmCompare.h"
 #include "ui/dialogs/frmHistory.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "ui/main/ProfileCommands.h"
 
@@ -70,6 +71,7 @@ private slots:
     void chartListAndSelection();
     void doubleClickComparesWithoutFiles();
     void printAndSavePicture();
+    void shallowCloneSaysSo();
 
 private:
     frmHistory* OpenHistory(MainWindowFixture& fixture);
@@ -128,6 +130,8 @@ void TestHistoryWindow::chartListAndSelection()
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(window->Versions())); // Enter compares at once
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("lblWarning"))->isVisible());
     HistoryChart* chart = window->Chart();
     // The top risk, oldest version first and the working copy last.
     QCOMPARE(SeriesValues(chart, QStringLiteral("Value")), (QList<int>{100, 50, 50, 33, 0}));
@@ -223,6 +227,16 @@ void TestHistoryWindow::printAndSavePicture()
     const QImage image(picture);
     QVERIFY(!image.isNull());
     QVERIFY(image.width() > 400);
+    // On a full disk: a message, and the picture already there stays whole.
+    const QByteArray saved = ReadBytes(picture);
+    {
+        const FileSizeLimit full(1000);
+        QVERIFY(full.Active());
+        fixture.prompts.FileAnswers.push_back(picture);
+        fixture.prompts.ExpectedMessages.push_back(QRegularExpression(QStringLiteral("trend\\.png")));
+        window->findChild<QPushButton*>(QStringLiteral("cmdSavePicture"))->click();
+    }
+    QCOMPARE(ReadBytes(picture), saved);
     // Never over the open profile.
     const QString profile = repo_.FilePath(QStringLiteral("Scheme.qrv"));
     const QByteArray before = ReadBytes(profile);
@@ -235,6 +249,23 @@ void TestHistoryWindow::printAndSavePicture()
     window->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
     QCOMPARE(fixture.prompts.PrintedPages, 1);
     QVERIFY(QFileInfo(fixture.prompts.PrintFile).size() > 1000);
+}
+
+void TestHistoryWindow::shallowCloneSaysSo()
+{
+    const QString clone = repo_.TemporaryPath(QStringLiteral("shallow"));
+    QVERIFY(repo_.Git({QStringLiteral("clone"), QStringLiteral("-q"), QStringLiteral("--depth"), QStringLiteral("2"),
+                       QStringLiteral("file://") + repo_.Root(), clone}));
+    MainWindowFixture fixture;
+    fixture.Build(false);
+    QVERIFY(fixture.window->Profiles().OpenOrCreateProfile(clone + QStringLiteral("/Scheme.qrv")));
+    frmHistory* window = ShowHistoryWindow(*fixture.app, nullptr, {}, fixture.window.get());
+    QVERIFY(window);
+    QCOMPARE(window->Versions()->topLevelItemCount(), 2);
+    const QLabel* warning = window->findChild<QLabel*>(QStringLiteral("lblWarning"));
+    QVERIFY(warning->isVisible());
+    QVERIFY2(warning->text().startsWith(QStringLiteral("The history is incomplete: the commits before ")),
+             qPrintable(warning->text()));
 }
 
 QTEST_MAIN(TestHistoryWindow)

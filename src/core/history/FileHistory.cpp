@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -322,6 +323,10 @@ QString ReadFileHistory(const QString& filePath, const QString& appPath, FileHis
     } catch (const std::bad_alloc&) {
         history = FileHistory();
         return QStringLiteral("Error: Out of memory while reading the history of '") + absolute + u'\'';
+    } catch (const std::system_error& error) { // no thread could be started
+        history = FileHistory();
+        return QStringLiteral("Error: The history of '") + absolute + QStringLiteral("' could not be read: ") +
+               QString::fromLocal8Bit(error.what());
     }
 }
 

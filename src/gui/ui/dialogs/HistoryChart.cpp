@@ -92,8 +92,12 @@ void HistoryChart::SetPoints(const std::vector<HistoryPoint>& points)
     dates->setRange(QDateTime::fromMSecsSinceEpoch(earliest - margin), QDateTime::fromMSecsSinceEpoch(latest + margin));
     dates->setTickCount(std::clamp(int(points.size()), 2, 6));
     auto* percent = new QValueAxis();
-    percent->setRange(0, 100);
-    percent->setTickCount(6);
+    // A little room above 100% and below 0%, so the points there are drawn whole; the labels
+    // stay at 0, 20, ... 100%.
+    percent->setRange(-3, 103);
+    percent->setTickType(QValueAxis::TicksDynamic);
+    percent->setTickAnchor(0);
+    percent->setTickInterval(20);
     percent->setLabelFormat(QStringLiteral("%d%%"));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);

@@ -110,6 +110,8 @@ frmHistory::frmHistory(AppContext& app, FileHistory history, const QString& file
     cmdClose_ = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), {10785, 8400, 1695, 420});
     cmdClose_->setDefault(true);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+    // Arrows and Enter go to the versions from the start.
+    lvVersions_->setFocus();
 }
 
 void frmHistory::ShowRisk(const Risk* risk)
@@ -241,14 +243,11 @@ frmHistory* ShowHistoryWindow(AppContext& app, QItemSelectionModel* selection, s
                               QWidget* parent)
 {
     const QString filePath = app.profile.CurrentProfileFile;
+    // Chosen again: read again (the file may have been saved or committed since).
     if (parent) {
         if (auto* open = parent->findChild<frmHistory*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (open->FilePath() == filePath) {
-                open->raise();
-                open->activateWindow();
-                return open;
-            }
             open->close();
+            delete open;
         }
     }
     if (const QString why = WhyNoHistory(filePath); !why.isEmpty()) {
