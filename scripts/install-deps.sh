@@ -3,7 +3,7 @@
 # nothing when they are present.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
-          libsodium-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation chromium scdoc
+          libsodium-dev libgit2-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation chromium scdoc
           libreoffice-calc-nogui "$@")
 missing=()
 for p in "${packages[@]}"; do

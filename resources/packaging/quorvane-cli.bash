@@ -15,7 +15,7 @@ _quorvane_cli()
     local command=${COMP_WORDS[1]} options=""
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "show save export import report map rank check find diff merge set-master-password --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "show save export import report map rank check find diff merge history set-master-password --help --version" -- "$cur"))
         return
     fi
     case $command in
@@ -28,6 +28,7 @@ _quorvane_cli()
         map) options="-o --risk --depth --width --today" ;;
         rank) options="--risk --top --branches --json --today" ;;
         find) options="--texts --case --json" ;;
+        history) options="--risk --json --today" ;;
         *) return ;;
     esac
     case $prev in

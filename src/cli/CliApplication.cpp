@@ -2,6 +2,7 @@
 
 #include "AnalysisText.h"
 #include "DiffText.h"
+#include "HistoryCommand.h"
 #include "JsonText.h"
 #include "MapCommand.h"
 #include "MasterPassword.h"
@@ -70,6 +71,9 @@ const QString kUsage = QStringLiteral(
     "  merge BASE OURS THEIRS -o OUT [--time T --today D]\n"
     "      Merge the changes from BASE to THEIRS into OURS, risk by risk, and save it as OUT;\n"
     "      exit 1 on conflicts (OUT keeps OURS for them; each is listed on standard error).\n"
+    "  history PROFILE [--risk PATH] [--json] [--today D]\n"
+    "      List the versions of PROFILE kept in git, newest first (the working copy first when it\n"
+    "      differs), with the value and tolerable level of the risk at PATH in each.\n"
     "  set-master-password\n"
     "      Ask twice for the administrator's master password (not shown) and store its hash in\n"
     "      the settings file; from standard input, one line each, when it is not a terminal.\n"
@@ -679,6 +683,17 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
             return Diff(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);
         if (command == u"merge")
             return Merge(Options(rest, clockOptions + QStringList{QStringLiteral("-o")}, {}), appPath, profile, err);
+        if (command == u"history") {
+            const Options options(rest, {QStringLiteral("--today"), QStringLiteral("--risk")}, {QStringLiteral("--json")});
+            MakeClock(options);
+            const QString error =
+                RunHistory(ProfileArgument(options), options.Value(QStringLiteral("--risk")),
+                           options.Flag(QStringLiteral("--json")), appPath, [&out](const QString& text) { out.WriteText(text); },
+                           err);
+            if (!error.isEmpty())
+                throw Failure{error};
+            return 0;
+        }
         if (command == u"report") {
             return Report(Options(rest,
                                   clockOptions + QStringList{QStringLiteral("-o"), QStringLiteral("--format"),

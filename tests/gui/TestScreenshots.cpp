@@ -17,6 +17,10 @@
 #include "ui/dialogs/frmProfileHealth.h"
 #include "ui/dialogs/frmWhereToAct.h"
 #include "ui/dialogs/frmRiskMap.h"
+#include "ui/dialogs/frmHistory.h"
+#include "GitHistoryFixture.h"
+#include "profile/ProfileLoader.h"
+#include "profile/ProfileWriter.h"
 #include "ui/dialogs/frmStartup.h"
 #include "ui/main/FindBar.h"
 #include "ui/main/ProfileCommands.h"
@@ -146,6 +150,7 @@ private slots:
     void sampleProfile();
     void analysisWindows();
     void riskMap();
+    void historyWindow();
     void trainingMode();
     void riskAndStaffDialogs();
     void reportAndBranchWindows();
@@ -420,6 +425,57 @@ void TestScreenshots::riskMap()
     QVERIFY(QTest::qWaitForWindowExposed(map));
     Save(map, QStringLiteral("risk-map"));
     map->close();
+// The Corporate sample kept in git over a half year of reviews, more risks dealt with each time.
+void TestScreenshots::historyWindow()
+{
+    GitHistoryFixture repo;
+    QVERIFY(repo.Init());
+    const QString path = repo.FilePath(QStringLiteral("Corporate.qrv"));
+    Profile profile;
+    profile.Reset();
+    QCOMPARE(LoadProfileFile(profile, QStringLiteral(QRV_SAMPLES_DIR "/Corporate.qrv"), nullptr, LoadEnvironment{}),
+             QString());
+    auto present = [&profile](std::initializer_list<const char*> names, bool isPresent) {
+        ForEachPreOrderMutable(profile.RootRisk(), [&](Risk& risk) {
+            for (const char* name : names) {
+                if (risk.Name() == QString::fromUtf8(name))
+                    risk.SetIs100PerCentRisk(isPresent);
+            }
+        });
+    };
+    const FixedClock clock(QDate(1999, 8, 15), QTime(9, 30));
+    auto write = [&] {
+        return WriteProfileFile(path, profile, profile.RootRisk(), true, AllPropertyFlags(true), clock, nullptr);
+    };
+    present({"General ledger", "Purchase ledger", "Payroll and personnel", "Servers and operating systems",
+             "Production planning", "Heat treatment ovens"},
+            true);
+    QCOMPARE(write(), QString());
+    QVERIFY(repo.Commit("1999-01-15", "Register after the board's first review"));
+    present({"General ledger", "Purchase ledger"}, false);
+    QCOMPARE(write(), QString());
+    QVERIFY(repo.Commit("1999-03-12", "Ledgers replaced and tested"));
+    present({"Payroll and personnel", "Servers and operating systems"}, false);
+    QCOMPARE(write(), QString());
+    QVERIFY(repo.Commit("1999-05-14", "Servers upgraded, payroll run in parallel"));
+    present({"Production planning", "Heat treatment ovens"}, false);
+    QCOMPARE(write(), QString());
+    QVERIFY(repo.Commit("1999-07-09", "Plant floor: planning and ovens certified"));
+    present({"Critical suppliers"}, false);
+    QCOMPARE(write(), QString());
+    QVERIFY(repo.SetModified(QStringLiteral("Corporate.qrv"), QDateTime(QDate(1999, 8, 13), QTime(16, 0))));
+
+    MainWindowFixture fixture;
+    fixture.Build(false);
+    frmMain& window = *fixture.window;
+    QVERIFY(window.Profiles().OpenOrCreateProfile(path));
+    frmHistory* history = ShowHistoryWindow(
+        *fixture.app, window.Tree()->selectionModel(), [&window](Risk* risk) { window.SelectRiskNode(risk, true); },
+        &window);
+    QVERIFY(history);
+    QVERIFY(QTest::qWaitForWindowExposed(history));
+    Save(history, QStringLiteral("history"));
+    history->close();
 }
 
 void TestScreenshots::riskAndStaffDialogs()

@@ -41,6 +41,7 @@ expect $'check
 diff
 export
 find
+history
 import
 map
 merge
@@ -53,6 +54,7 @@ show
 --version' ""
 expect $'save\nset-master-password\nshow' "s"
 expect $'--help' "--h"
+expect $'--json\n--risk\n--today' history Main.qrv -
 # A profile: .qrv files in any capitals, and folders; nothing else.
 expect $'Main.qrv' show Mai
 expect $'Risk Profiles/Corporate.qrv\nRisk Profiles/Old Copy.QRV' check "Risk Profiles/"

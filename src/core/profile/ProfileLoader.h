@@ -35,6 +35,10 @@ QString OpenFailure(int number, const QString& path, const QString& description)
 // Returns the empty text, or the complete message to show; on failure the tree is unchanged.
 QString LoadProfileFile(Profile& profile, const QString& path, Risk* importTarget, const LoadEnvironment& env);
 
+// Opens a profile held in memory (a version of a file kept in git) as LoadProfileFile opens the
+// file `path`, which names the top risk and appears in the messages.
+QString LoadProfileBytes(Profile& profile, QByteArrayView bytes, const QString& path, const LoadEnvironment& env);
+
 // Test hook: called once a profile file is open and its size known, before its bytes are read.
 extern std::function<void(const QString&)> AfterProfileFileOpened;
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,9 @@ void PaintControls(QPainter& painter, QWidget& window)
         } else if (child->property("printAsDrawn").toBool()) {
             // A picture drawn by the program (the risk map): printed as it is drawn.
             child->render(&painter, place.topLeft(), QRegion(), QWidget::DrawChildren);
+        } else if (auto* view = qobject_cast<QGraphicsView*>(child)) {
+            // A chart: its scene drawn into its place, in its own colours.
+            view->render(&painter, QRectF(place), view->viewport()->rect());
         } else if (child->metaObject() == &QFrame::staticMetaObject && child->autoFillBackground()) {
             // A drawn line or filled rectangle, in its own colour.
             painter.fillRect(place, child->palette().color(QPalette::Window));

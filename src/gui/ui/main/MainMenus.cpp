@@ -10,9 +10,11 @@
 #include "help/HelpTopics.h"
 #include "history/ProfileHistory.h"
 #include "state/AppContext.h"
+#include "state/RiskTreeModel.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmCompare.h"
 #include "ui/dialogs/frmEmployees.h"
+#include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/dialogs/frmOverview.h"
 #include "ui/dialogs/frmPassword.h"
@@ -143,6 +145,7 @@ void frmMain::CreateMenus()
                 ShowCompareWith(app_, profiles->DefaultProfilePath(),
                                 [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
             });
+    AddHistoryMenuEntry(file, app_, tvRisks_->selectionModel(), [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
     file->addSeparator();
     QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
