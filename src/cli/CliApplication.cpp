@@ -19,6 +19,7 @@
 #include "util/Clock.h"
 #include "util/Dates.h"
 #include "util/Files.h"
+#include "util/LinkSafety.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -249,6 +250,13 @@ Risk& SelectRisk(const Profile& profile, const std::optional<QString>& path)
     throw Failure{QStringLiteral("No risk is selected")};
 }
 
+// The tool asks nothing, so it also refuses a link that points nowhere.
+void RefuseUnsafeLink(const QString& out)
+{
+    if (QString refused = RefusedLinkMessage(out, LinkRule::StrangersAndDanglingLinks); !refused.isEmpty())
+        throw Failure{refused};
+}
+
 QString ProfileArgument(const Options& options)
 {
     if (options.Positional().size() != 1)
@@ -260,6 +268,7 @@ void SaveWholeProfile(Profile& profile, const QString& out, const Clock& clock)
 {
     // As File > Save As: the profile takes the new file's path and name.
     profile.CurrentProfileFile = AbsolutePath(out);
+    RefuseUnsafeLink(profile.CurrentProfileFile);
     profile.RenameRootRisk(FileNameOfPath(profile.CurrentProfileFile));
     const QString error = WriteProfileFile(profile.CurrentProfileFile, profile, profile.RootRisk(), true,
                                            AllPropertyFlags(true), clock, nullptr);
@@ -329,6 +338,7 @@ int Export(const Options& options, const QString& appPath, Profile& profile)
     const Risk& risk = SelectRisk(profile, options.Value(QStringLiteral("--risk")));
     if (IsSameFile(out, profile.CurrentProfileFile))
         throw Failure{OpenProfileFileMessage(AbsolutePath(out))};
+    RefuseUnsafeLink(AbsolutePath(out));
     const QString error = WriteProfileFile(AbsolutePath(out), profile, risk, false, flags, clock, nullptr);
     if (!error.isEmpty())
         throw Failure{error};
@@ -406,6 +416,7 @@ int Report(const Options& options, const QString& appPath, Profile& profile)
     const QString path = AbsolutePath(out);
     if (IsSameFile(path, profile.CurrentProfileFile))
         throw Failure{OpenProfileFileMessage(path)};
+    RefuseUnsafeLink(path);
     MarkReportRisks(risk, criteria, clock.Today());
     QString error;
     if (format == u"csv") {

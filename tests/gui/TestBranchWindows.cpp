@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "FileSizeLimit.h"
+#include "SharedFolder.h"
 #include "TestFiles.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
@@ -270,6 +271,27 @@ private slots:
                                                          QStringLiteral("'?"));
         QVERIFY(!QFile::exists(victim));
         QVERIFY(window.isVisible());
+
+        // Another user's link in a shared folder is refused before anything is asked.
+        if (CanHandLinksToStrangers()) {
+            const QString shared = FolderPath(QStringLiteral("shared"));
+            QVERIFY(MakeSharedFolder(shared));
+            const QString strangers = shared + QStringLiteral("/weekly.qrv");
+            QVERIFY(MakeLink(existing, strangers, kStrangerUid));
+            name->setText(strangers);
+            fixture_->prompts.ExpectedMessages.push_back(
+                QStringLiteral("Error 70: Could not open file '") + strangers + QStringLiteral("'.\rThe file '") +
+                strangers + QStringLiteral("' is a link to '") + existing +
+                QStringLiteral("' that another user made in a shared folder: nothing is written through it"));
+            const qsizetype questions = fixture_->prompts.Questions.size();
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            QCOMPARE(fixture_->prompts.Questions.size(), questions);
+            QCOMPARE(ReadBytes(existing), QByteArray("old"));
+            QCOMPARE(QApplication::focusWidget(), name);
+            QVERIFY(window.isVisible());
+        } else {
+            qWarning("not root: the refusal of another user's link is not tested");
+        }
 
         name->setText(existing);
         App().profile.CurrentProfileFile = existing;
