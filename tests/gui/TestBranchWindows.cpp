@@ -187,6 +187,10 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("Error: The file '%1' holds no risk profile");
         QTest::newRow("staff only") << QByteArray("EmployeeDefinitions=\r\n{\r\n}\r\n") << true
                                     << QStringLiteral("Error: The file '%1' holds no risk profile");
+        // Cut off inside its risk blocks: imported as whole, the branch would lose risks unnoticed.
+        QTest::newRow("cut off inside risk blocks") << QByteArray("Risk=X\r\n{\r\n\tRisk=Y\r\n\t{\r\n") << true
+                                                    << QStringLiteral("Error: The risk profile could not be opened due "
+                                                                      "to an unexpected end of file");
     }
     void importDeclinedOrUnreadableChangesNothing()
     {
@@ -198,7 +202,7 @@ private slots:
         Select(QStringLiteral("A"));
         App().profile.ClearModified();
         if (!message.isEmpty())
-            fixture_->prompts.ExpectedMessages.push_back(message.arg(file));
+            fixture_->prompts.ExpectedMessages.push_back(message.contains(u"%1") ? message.arg(file) : message);
         ImportThroughTheWindow(file, confirm);
         QCOMPARE(SubriskNames(*fixture_->Find(QStringLiteral("A"))), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
         QVERIFY(!App().profile.ProfileModified);

@@ -360,6 +360,10 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile_data()
                                    << QStringLiteral("Error: The file '%1' holds no risk profile");
     QTest::newRow("comments only") << QByteArray("# notes\r\n# nothing else\r\n")
                                    << QStringLiteral("Error: The file '%1' holds no risk profile");
+    // Cut off inside its risk blocks: opened as whole, the next save would drop what was lost.
+    QTest::newRow("cut off inside risk blocks")
+        << QByteArray("Risk=Top\r\n{\r\n\tRisk=A\r\n\t{\r\n\t}\r\n\tRisk=B\r\n\t{\r\n\t\tWeight=")
+        << QStringLiteral("Error: The risk profile could not be opened due to an unexpected end of file");
 }
 
 void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
