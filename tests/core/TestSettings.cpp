@@ -434,8 +434,11 @@ void TestSettings::logFramesSessions()
     ActivityLog log;
     QVERIFY(log.OpenLog(path).isEmpty());
     log.LogActivity(QStringLiteral("Risk 'A\r\nSession finished\n\x1b]0;x\x07\tB' created"));
+    // C1 controls (CSI, OSC), DEL and the bidirectional controls as well.
+    log.LogActivity(QStringLiteral("Risk 'C\u009b2J\u009d0;x\u009c\u007fD\u202e\u2066E\u2069\u202a' created"));
     log.Close();
-    QVERIFY(ReadAll(path).endsWith(QStringLiteral("Session started\r\nRisk 'A  Session finished  ]0;x  B' created\r\n")));
+    QVERIFY(ReadAll(path).endsWith(QStringLiteral("Session started\r\nRisk 'A  Session finished  ]0;x  B' created\r\n"
+                                                  "Risk 'C 2J 0;x  D  E  ' created\r\n")));
 }
 
 void TestSettings::logThatCannotOpenWarnsAndStaysSilent_data()

@@ -1,6 +1,7 @@
 #include "RiskTreeModel.h"
 
 #include "model/Profile.h"
+#include "util/ControlCharacters.h"
 #include "util/WindowRoutines.h"
 
 #include <algorithm>
@@ -179,7 +180,8 @@ double RiskTreeModel::RiskValue(const Risk& risk) const
 
 QString RiskTreeModel::NodeText(const Risk& risk) const
 {
-    return risk.Name() + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
+    // Isolated, so a direction control inside the name cannot turn ", Risk 100%" around.
+    return IsolatedName(risk.Name()) + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
 }
 
 void RiskTreeModel::ResetProfile()
