@@ -423,7 +423,8 @@ int Report(const Options& options, const QString& appPath, Profile& profile)
         error = WriteCsvReport(path, risk, flags);
     } else {
         AppSettings settings;
-        LoadSettingsFile(settings, SettingsFilePath());
+        if (const QString warning = LoadSettingsFile(settings, SettingsFilePath()); !warning.isEmpty())
+            Print(stderr, QStringLiteral("quorvane-cli: ") + TerminalText(warning) + u'\n');
         HtmlReportOptions report;
         report.Title = options.Value(QStringLiteral("--title")).value_or(QStringLiteral("Risk '") + risk.FullName() +
                                                                           u'\'');
