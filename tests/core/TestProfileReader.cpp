@@ -253,6 +253,11 @@ void TestProfileReader::propertyLines_data()
     QTest::newRow("Is100PerCentRisk=true") << QByteArray("Is100PerCentRisk=False\r\nIs100PerCentRisk=true") << is100
                                            << QStringLiteral("true");
     QTest::newRow("Is100PerCentRisk=1") << QByteArray("Is100PerCentRisk=1") << is100 << QStringLiteral("false");
+    // Only the whole word counts, in any capitals.
+    QTest::newRow("Is100PerCentRisk=Truex") << QByteArray("Is100PerCentRisk=Truex") << is100 << QStringLiteral("false");
+    QTest::newRow("Is100PerCentRisk=Tru") << QByteArray("Is100PerCentRisk=Tru") << is100 << QStringLiteral("false");
+    QTest::newRow("Is100PerCentRisk=tRUE") << QByteArray("Is100PerCentRisk=False\r\nIs100PerCentRisk=tRUE") << is100
+                                           << QStringLiteral("true");
     QTest::newRow("Is100PerCentRisk=False") << QByteArray("Is100PerCentRisk=False") << is100 << QStringLiteral("false");
     QTest::newRow("Is100PerCentRisk= (empty)") << QByteArray("Is100PerCentRisk=") << is100 << QStringLiteral("true");
 
