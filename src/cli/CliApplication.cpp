@@ -480,7 +480,8 @@ int Rank(const Options& options, const QString& appPath, Profile& profile, Outpu
     std::vector<ActionRow> rows = RankActions(evaluation, actionOptions);
     if (top && qsizetype(rows.size()) > *top)
         rows.resize(size_t(*top));
-    out.WriteText(options.Flag(QStringLiteral("--json")) ? RankJson(rows) : RankTable(rows));
+    const OutputSink sink = [&out](QByteArrayView piece) { out.Write(piece); };
+    options.Flag(QStringLiteral("--json")) ? WriteRankJson(rows, sink) : WriteRankTable(rows, sink);
     return 0;
 }
 
@@ -490,9 +491,10 @@ int Check(const Options& options, const QString& appPath, Profile& profile, Outp
     const FixedClock clock = MakeClock(options);
     LoadProfile(profile, ProfileArgument(options), appPath);
     const RiskEvaluation evaluation(profile.RootRisk());
-    const std::vector<Finding> findings = CheckProfileHealth(profile, evaluation, clock.Today());
-    out.WriteText(options.Flag(QStringLiteral("--json")) ? FindingsJson(findings) : FindingsText(findings));
-    return findings.empty() ? 0 : 3;
+    FindingsWriter writer(options.Flag(QStringLiteral("--json")), [&out](QByteArrayView piece) { out.Write(piece); });
+    CheckProfileHealth(profile, evaluation, clock.Today(), [&writer](const Finding& finding) { writer.Add(finding); });
+    writer.Finish();
+    return writer.Count() == 0 ? 0 : 3;
 }
 
 // Like grep: exit 3 when nothing matches, so a script can tell "none" from a failure.
