@@ -540,6 +540,7 @@ void TestEditRisk::directionControlsInReferencesAreShown()
             auto* files = dialog->findChild<QListWidget*>(QStringLiteral("lstFiles"));
             QCOMPARE(urls->item(0)->text(), QStringLiteral("https:\\u202eevil"));
             QCOMPARE(files->item(0)->text(), QStringLiteral("/docs/\\u2067plan.txt"));
+            dialog->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-references-direction-controls.png")));
             // The entry still stands for the reference itself.
             urls->setCurrentRow(0);
             Click(dialog, QStringLiteral("cmdRemoveURL"));
