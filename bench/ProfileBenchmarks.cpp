@@ -205,6 +205,52 @@ void BM_CheckProfileHealth(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What the loaded profile costs per risk, for risks with nothing but a name (the fixed cost of a
+// risk): the growth of the process's resident memory over the load, after handing freed memory
+// back, divided by the risks. The row's counter "bytes_per_risk" is the figure; its time is the
+// load's.
+qint64 ResidentBytes()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096;
+}
+
+void BM_BytesPerMinimalRisk(benchmark::State& state)
+{
+    const int risks = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("minimal.qrv"));
+    {
+        QByteArray bytes = "Risk=Top\r\n{\r\n";
+        for (int i = 1; i < risks; ++i)
+            bytes += "\tRisk=R" + QByteArray::number(i) + "\r\n\t{\r\n\t}\r\n";
+        bytes += "}\r\n";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::abort();
+    }
+    double perRisk = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto profile = std::make_unique<Profile>();
+        const qint64 before = ResidentBytes();
+        state.ResumeTiming();
+        if (!LoadProfileFile(*profile, path, nullptr, LoadEnvironment{}).isEmpty())
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        perRisk = double(ResidentBytes() - before) / risks;
+        profile.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_risk"] = perRisk;
+}
+
 // Edit > Find Risk with "Search texts too" and capitals ignored, for a text no risk holds: the
 // whole tree is walked and every text of every risk read, as each typed letter may make it.
 void BM_FindRisk(benchmark::State& state)
@@ -318,6 +364,7 @@ BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytesPerMinimalRisk)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoadLongText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlReport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -33,55 +33,72 @@ QString Plural(qsizetype count, const QString& word)
 
 } // namespace
 
-QString RankTable(const std::vector<ActionRow>& rows)
+namespace {
+
+constexpr size_t kColumns = 10;
+using Line = std::array<QString, kColumns>;
+
+// Every cell of a row but the full name, which is made only when the line is written.
+Line RankCells(const ActionRow& row)
 {
-    constexpr size_t kColumns = 10;
-    using Line = std::array<QString, kColumns>;
+    return {QString::number(row.rank), Whole(row.pointsRemoved), Whole(row.value) + u'%',
+            QString::number(row.risk->TolerableRisk()) + u'%', ManagerShown(row.risk->Manager(1)),
+            row.risk->GetDueDate().isEmpty() ? QStringLiteral("-") : TerminalText(row.risk->GetDueDate()),
+            row.overdue ? QStringLiteral("yes") : QStringLiteral("no"), NumberToText(row.amountLeft),
+            row.pointsPer1000Left ? QString::number(*row.pointsPer1000Left, 'f', 2) : QStringLiteral("-"),
+            QString()};
+}
+
+void WriteText(const OutputSink& sink, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    sink(bytes);
+}
+
+} // namespace
+
+void WriteRankTable(const std::vector<ActionRow>& rows, const OutputSink& sink)
+{
     // Numbers stand right, texts left; the full name comes last, so long names do not push the
     // other columns apart.
     const std::array<bool, kColumns> right = {true, true, true, true, false, false, false, true, true, false};
-    std::vector<Line> lines;
-    lines.reserve(rows.size() + 1);
-    lines.push_back({QStringLiteral("Rank"), QStringLiteral("Points removed"), QStringLiteral("Value"),
-                     QStringLiteral("Tolerable"), QStringLiteral("Primary manager"), QStringLiteral("Due date"),
-                     QStringLiteral("Overdue"), QStringLiteral("Left to spend"),
-                     QStringLiteral("Points per 1,000 left"), QStringLiteral("Risk")});
-    for (const ActionRow& row : rows) {
-        lines.push_back({QString::number(row.rank), Whole(row.pointsRemoved), Whole(row.value) + u'%',
-                         QString::number(row.risk->TolerableRisk()) + u'%', ManagerShown(row.risk->Manager(1)),
-                         row.risk->GetDueDate().isEmpty() ? QStringLiteral("-") : TerminalText(row.risk->GetDueDate()),
-                         row.overdue ? QStringLiteral("yes") : QStringLiteral("no"), NumberToText(row.amountLeft),
-                         row.pointsPer1000Left ? QString::number(*row.pointsPer1000Left, 'f', 2) : QStringLiteral("-"),
-                         TerminalText(row.risk->FullName())});
-    }
+    const Line heading = {QStringLiteral("Rank"), QStringLiteral("Points removed"), QStringLiteral("Value"),
+                          QStringLiteral("Tolerable"), QStringLiteral("Primary manager"), QStringLiteral("Due date"),
+                          QStringLiteral("Overdue"), QStringLiteral("Left to spend"),
+                          QStringLiteral("Points per 1,000 left"), QStringLiteral("Risk")};
+    // The widths first, from cells made and dropped one row at a time.
     std::array<qsizetype, kColumns> widths{};
-    for (const Line& line : lines) {
-        for (size_t c = 0; c < kColumns; ++c)
+    auto widen = [&widths](const Line& line) {
+        for (size_t c = 0; c + 1 < kColumns; ++c)
             widths[c] = std::max(widths[c], line[c].size());
-    }
-    QString text;
-    for (const Line& line : lines) {
-        for (size_t c = 0; c < kColumns; ++c) {
-            if (c + 1 == kColumns) {
-                text += line[c];
-                break;
-            }
+    };
+    widen(heading);
+    for (const ActionRow& row : rows)
+        widen(RankCells(row));
+    auto write = [&](const Line& line, const Risk* risk) {
+        QString text;
+        for (size_t c = 0; c + 1 < kColumns; ++c) {
             text += right[c] ? line[c].rightJustified(widths[c]) : line[c].leftJustified(widths[c]);
             text += QStringLiteral("  ");
         }
+        text += risk ? TerminalText(risk->FullName()) : line[kColumns - 1];
         text += u'\n';
-    }
-    return text;
+        WriteText(sink, text);
+    };
+    write(heading, nullptr);
+    for (const ActionRow& row : rows)
+        write(RankCells(row), row.risk);
 }
 
-QString RankJson(const std::vector<ActionRow>& rows)
+void WriteRankJson(const std::vector<ActionRow>& rows, const OutputSink& sink)
 {
-    QString text = QStringLiteral("[");
+    sink("[");
+    bool first = true;
     for (const ActionRow& row : rows) {
-        if (text.size() > 1)
-            text += u',';
         const Risk& risk = *row.risk;
-        text += QStringLiteral("\n{\"Risk\":") + JsonString(risk.FullName());
+        QString text = first ? QStringLiteral("\n{\"Risk\":") : QStringLiteral(",\n{\"Risk\":");
+        first = false;
+        text += JsonString(risk.FullName());
         text += QStringLiteral(",\"PointsRemoved\":") + Whole(row.pointsRemoved);
         text += QStringLiteral(",\"Value\":") + Whole(row.value);
         text += QStringLiteral(",\"TolerableRisk\":") + QString::number(risk.TolerableRisk());
@@ -92,42 +109,47 @@ QString RankJson(const std::vector<ActionRow>& rows)
         text += QStringLiteral(",\"PointsPer1000Left\":") +
                 (row.pointsPer1000Left ? NumberToText(*row.pointsPer1000Left) : QStringLiteral("null"));
         text += QStringLiteral(",\"IsLeaf\":") + Bool(row.isLeaf) + u'}';
+        WriteText(sink, text);
     }
-    text += QStringLiteral("\n]\n");
-    return text;
+    sink("\n]\n");
 }
 
-QString FindingsText(const std::vector<Finding>& findings)
+FindingsWriter::FindingsWriter(bool json, OutputSink sink) : json_(json), sink_(std::move(sink))
 {
+    if (json_)
+        sink_("[");
+}
+
+void FindingsWriter::Add(const Finding& finding)
+{
+    const FindingLevel level = finding.Level();
+    problems_ += level == FindingLevel::Problem;
     QString text;
-    qsizetype problems = 0;
-    for (const Finding& finding : findings) {
-        const FindingLevel level = finding.Level();
-        problems += level == FindingLevel::Problem;
-        text += LevelName(level).leftJustified(9) + KindName(finding.kind).leftJustified(19) +
-                TerminalText(finding.risk->FullName()) + QStringLiteral(": ") + TerminalText(finding.text) + u'\n';
-    }
-    if (findings.empty())
-        text += QStringLiteral("No findings\n");
-    else
-        text += Plural(problems, QStringLiteral("problem")) + QStringLiteral(", ") +
-                Plural(qsizetype(findings.size()) - problems, QStringLiteral("warning")) + u'\n';
-    return text;
-}
-
-QString FindingsJson(const std::vector<Finding>& findings)
-{
-    QString text = QStringLiteral("[");
-    for (const Finding& finding : findings) {
-        if (text.size() > 1)
-            text += u',';
-        text += QStringLiteral("\n{\"Level\":") + JsonString(LevelName(finding.Level()));
+    if (json_) {
+        text = count_ == 0 ? QStringLiteral("\n{\"Level\":") : QStringLiteral(",\n{\"Level\":");
+        text += JsonString(LevelName(level));
         text += QStringLiteral(",\"Kind\":") + JsonString(KindName(finding.kind));
         text += QStringLiteral(",\"Risk\":") + JsonString(finding.risk->FullName());
         text += QStringLiteral(",\"Text\":") + JsonString(finding.text) + u'}';
+    } else {
+        text = LevelName(level).leftJustified(9) + KindName(finding.kind).leftJustified(19) +
+               TerminalText(finding.risk->FullName()) + QStringLiteral(": ") + TerminalText(finding.text) + u'\n';
     }
-    text += QStringLiteral("\n]\n");
-    return text;
+    ++count_;
+    WriteText(sink_, text);
+}
+
+void FindingsWriter::Finish()
+{
+    if (json_) {
+        sink_("\n]\n");
+        return;
+    }
+    if (count_ == 0)
+        WriteText(sink_, QStringLiteral("No findings\n"));
+    else
+        WriteText(sink_, Plural(problems_, QStringLiteral("problem")) + QStringLiteral(", ") +
+                             Plural(count_ - problems_, QStringLiteral("warning")) + u'\n');
 }
 
 } // namespace qrv

@@ -21,6 +21,7 @@
 #include "util/Clock.h"
 #include "util/Dates.h"
 #include "util/Files.h"
+#include "util/LinkSafety.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -257,6 +258,13 @@ Risk& SelectRisk(const Profile& profile, const std::optional<QString>& path)
     throw Failure{QStringLiteral("No risk is selected")};
 }
 
+// The tool asks nothing, so it also refuses a link that points nowhere.
+void RefuseUnsafeLink(const QString& out)
+{
+    if (QString refused = RefusedLinkMessage(out, LinkRule::StrangersAndDanglingLinks); !refused.isEmpty())
+        throw Failure{refused};
+}
+
 QString ProfileArgument(const Options& options)
 {
     if (options.Positional().size() != 1)
@@ -268,6 +276,7 @@ void SaveWholeProfile(Profile& profile, const QString& out, const Clock& clock)
 {
     // As File > Save As: the profile takes the new file's path and name.
     profile.CurrentProfileFile = AbsolutePath(out);
+    RefuseUnsafeLink(profile.CurrentProfileFile);
     profile.RenameRootRisk(FileNameOfPath(profile.CurrentProfileFile));
     const QString error = WriteProfileFile(profile.CurrentProfileFile, profile, profile.RootRisk(), true,
                                            AllPropertyFlags(true), clock, nullptr);
@@ -337,6 +346,7 @@ int Export(const Options& options, const QString& appPath, Profile& profile)
     const Risk& risk = SelectRisk(profile, options.Value(QStringLiteral("--risk")));
     if (IsSameFile(out, profile.CurrentProfileFile))
         throw Failure{OpenProfileFileMessage(AbsolutePath(out))};
+    RefuseUnsafeLink(AbsolutePath(out));
     const QString error = WriteProfileFile(AbsolutePath(out), profile, risk, false, flags, clock, nullptr);
     if (!error.isEmpty())
         throw Failure{error};
@@ -414,13 +424,15 @@ int Report(const Options& options, const QString& appPath, Profile& profile)
     const QString path = AbsolutePath(out);
     if (IsSameFile(path, profile.CurrentProfileFile))
         throw Failure{OpenProfileFileMessage(path)};
+    RefuseUnsafeLink(path);
     MarkReportRisks(risk, criteria, clock.Today());
     QString error;
     if (format == u"csv") {
         error = WriteCsvReport(path, risk, flags);
     } else {
         AppSettings settings;
-        LoadSettingsFile(settings, SettingsFilePath());
+        if (const QString warning = LoadSettingsFile(settings, SettingsFilePath()); !warning.isEmpty())
+            Print(stderr, QStringLiteral("quorvane-cli: ") + TerminalText(warning) + u'\n');
         HtmlReportOptions report;
         report.Title = options.Value(QStringLiteral("--title")).value_or(QStringLiteral("Risk '") + risk.FullName() +
                                                                           u'\'');
@@ -493,7 +505,8 @@ int Rank(const Options& options, const QString& appPath, Profile& profile, Outpu
     std::vector<ActionRow> rows = RankActions(evaluation, actionOptions);
     if (top && qsizetype(rows.size()) > *top)
         rows.resize(size_t(*top));
-    out.WriteText(options.Flag(QStringLiteral("--json")) ? RankJson(rows) : RankTable(rows));
+    const OutputSink sink = [&out](QByteArrayView piece) { out.Write(piece); };
+    options.Flag(QStringLiteral("--json")) ? WriteRankJson(rows, sink) : WriteRankTable(rows, sink);
     return 0;
 }
 
@@ -503,9 +516,10 @@ int Check(const Options& options, const QString& appPath, Profile& profile, Outp
     const FixedClock clock = MakeClock(options);
     LoadProfile(profile, ProfileArgument(options), appPath);
     const RiskEvaluation evaluation(profile.RootRisk());
-    const std::vector<Finding> findings = CheckProfileHealth(profile, evaluation, clock.Today());
-    out.WriteText(options.Flag(QStringLiteral("--json")) ? FindingsJson(findings) : FindingsText(findings));
-    return findings.empty() ? 0 : 3;
+    FindingsWriter writer(options.Flag(QStringLiteral("--json")), [&out](QByteArrayView piece) { out.Write(piece); });
+    CheckProfileHealth(profile, evaluation, clock.Today(), [&writer](const Finding& finding) { writer.Add(finding); });
+    writer.Finish();
+    return writer.Count() == 0 ? 0 : 3;
 }
 
 // Like grep: exit 3 when nothing matches, so a script can tell "none" from a failure.

@@ -1,5 +1,7 @@
 #include "TerminalText.h"
 
+#include "util/ControlCharacters.h"
+
 #include <QRegularExpression>
 
 namespace qrv {
@@ -8,7 +10,7 @@ namespace {
 
 bool NeedsEscape(char16_t c)
 {
-    return c < 0x20 && c != u'\t';
+    return (IsControlCharacter(c) && c != u'\t') || IsBidiControl(c);
 }
 
 void AppendEscape(QString& out, char16_t c)
@@ -22,6 +24,10 @@ void AppendEscape(QString& out, char16_t c)
         out += u"\\r";
         break;
     default:
+        if (c > 0xFF) {
+            out += BidiControlEscape(c);
+            break;
+        }
         out += u"\\x";
         out += QChar(kHex[c >> 4]);
         out += QChar(kHex[c & 0xF]);

@@ -21,7 +21,7 @@ git init -q -b main "$work/repo" && cd "$work/repo"
 git config user.name Tester && git config user.email tester@example.invalid
 # The README's set-up.
 printf '*.qrv diff=quorvane\n*.qrv merge=quorvane\n' >.gitattributes
-git config diff.quorvane.command 'f() { quorvane-cli diff "$2" "$5"; s=$?; test $s -eq 0 -o $s -eq 3; }; f'
+git config diff.quorvane.command 'f() { quorvane-cli diff -- "$2" "$5"; s=$?; test $s -eq 0 -o $s -eq 3; }; f'
 git config merge.quorvane.name "Quorvane profile merge"
 git config merge.quorvane.driver "quorvane-cli merge %O %A %B -o %A"
 
@@ -45,6 +45,15 @@ git checkout -q -b weights
 set_weight Suppliers 3
 check "git diff shows the changed weight" grep -qF 'weight            Board \ Suppliers: 1 → 3' <(git diff)
 git commit -qam "Suppliers weigh 3"
+
+# A profile whose name begins with "-": git hands the working file's name as it is, which the
+# tool must not take for an option.
+cp Board.qrv ./-Draft.qrv
+git add ./-Draft.qrv && git commit -qm "Draft"
+cp Board.qrv Board.keep && set_weight Suppliers 4 && mv Board.qrv ./-Draft.qrv && mv Board.keep Board.qrv
+check "git diff shows a change in a profile named -Draft.qrv" \
+    grep -qF 'weight            -Draft \ Suppliers: 3 → 4' <(git diff -- ./-Draft.qrv)
+git checkout -q -- ./-Draft.qrv && git rm -q ./-Draft.qrv && git commit -qm "No draft"
 
 git checkout -q main
 printf 'Risk=Staff\n{\n\tRisk=Payroll\n\t{\n\t\tWeight=2\n\t}\n}\n' >"$work/payroll.txt"

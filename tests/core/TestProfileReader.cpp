@@ -134,7 +134,8 @@ constexpr BadFile kBadFileRows[] = {
     // Text of another editor after a UTF-8 mark: the mark once hid the top risk's line, and only
     // the first subrisk was read (a save then dropped the rest).
     {"bom-then-windows-1252.qrv", "4 risks, 0 employees: bom-then-windows-1252:4{Caf\u00E9:1{Inner:1},Second:1}"},
-    {"cut-inside-blocks.qrv", "2 risks, 0 employees: cut-inside-blocks:1{A:2}"},
+    // Cut off inside its risk blocks: loaded as whole, a save or merge would drop what it lost.
+    {"cut-inside-blocks.qrv", "Error: The risk profile could not be opened due to an unexpected end of file"},
     {"deep-nesting.qrv", "Error: The risk profile is nested more than 1000 levels deep (line 2001)"},
     {"empty-employee-name.qrv", "Error: Error: Too many closing braces in file"},
     {"lone-cr-in-text.qrv", "2 risks, 0 employees: lone-cr-in-text:1{A:3} | one<0d>two"},
@@ -143,7 +144,7 @@ constexpr BadFile kBadFileRows[] = {
     {"stray-closing-brace.qrv", "Error: Error: Too many closing braces in file"},
     {"tolerable-underflow-after-staff.qrv",
      "Error: Overflow in line 9: the TolerableRisk '-40000' is not a whole number from -32768 to 32767"},
-    // Cut in the middle of a character: not UTF-8, so every byte is read as Windows-1252.
+    // A text cut in the middle of a character: not UTF-8, so every byte is read as Windows-1252.
     {"truncated-utf8.qrv", "2 risks, 0 employees: truncated-utf8:1{Caf\u00C3\u00A9:1} | \u00E2\u201A"},
     {"weight-overflow.qrv", "Error: Overflow in line 5: the Weight '70000' is not a whole number from -32768 to 32767"},
 };
@@ -252,6 +253,11 @@ void TestProfileReader::propertyLines_data()
     QTest::newRow("Is100PerCentRisk=true") << QByteArray("Is100PerCentRisk=False\r\nIs100PerCentRisk=true") << is100
                                            << QStringLiteral("true");
     QTest::newRow("Is100PerCentRisk=1") << QByteArray("Is100PerCentRisk=1") << is100 << QStringLiteral("false");
+    // Only the whole word counts, in any capitals.
+    QTest::newRow("Is100PerCentRisk=Truex") << QByteArray("Is100PerCentRisk=Truex") << is100 << QStringLiteral("false");
+    QTest::newRow("Is100PerCentRisk=Tru") << QByteArray("Is100PerCentRisk=Tru") << is100 << QStringLiteral("false");
+    QTest::newRow("Is100PerCentRisk=tRUE") << QByteArray("Is100PerCentRisk=False\r\nIs100PerCentRisk=tRUE") << is100
+                                           << QStringLiteral("true");
     QTest::newRow("Is100PerCentRisk=False") << QByteArray("Is100PerCentRisk=False") << is100 << QStringLiteral("false");
     QTest::newRow("Is100PerCentRisk= (empty)") << QByteArray("Is100PerCentRisk=") << is100 << QStringLiteral("true");
 
@@ -336,9 +342,6 @@ void TestProfileReader::blockStructure_data()
         << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t}\r\n}\r\nRisk=U\r\n{\r\n\tRisk=V\r\n\t{\r\n\t}\r\n}\r\n"
                       "EmployeeDefinitions=\r\n{\r\n\tEmployee=Late\r\n\t{\r\n\t}\r\n}\r\n}\r\n}\r\nWeight=70000\r\n")
         << QStringLiteral("File:1{A:1}");
-    QTest::newRow("end of file inside nested blocks")
-        << QByteArray("Risk=T\r\n{\r\n\tWeight=4\r\n\tRisk=A\r\n\t{\r\n\t\tRisk=B\r\n\t\t{\r\n\t\t\tWeight=2")
-        << QStringLiteral("File:4{A:1{B:2}}");
     QTest::newRow("Risk= starts no risk")
         << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t\tRisk=\r\n\t\t{\r\n\t\t\tWeight=6\r\n\t\t}\r\n\t}\r\n"
                       "\tRisk=C\r\n\t{\r\n\t}\r\n}\r\n")
@@ -398,8 +401,15 @@ void TestProfileReader::brokenFiles_data()
     QTest::newRow("byte-order mark before Windows-1252 bytes")
         << QByteArray("\xEF\xBB\xBFWeight=70000\r\nRisk=T\r\n{\r\n\tRisk=Caf\xE9\r\n\t{\r\n\t}\r\n}\r\n")
         << QStringLiteral("line 1") << false << 0;
+    // Cut off inside its risk blocks: read as whole, a save would drop what was lost.
+    QTest::newRow("end of file inside blocks") << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n") << endOfFile << true << 0;
+    QTest::newRow("end of file before the top block's brace")
+        << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t}\r\n") << endOfFile << true << 0;
+    QTest::newRow("end of file inside blocks after the staff block")
+        << QByteArray("EmployeeDefinitions=\r\n{\r\n\tEmployee=Jane\r\n\t{\r\n\t}\r\n}\r\nRisk=T\r\n{\r\n\tRisk=A\r\n")
+        << endOfFile << true << 1;
     // Files that load, for the comparison with a names-and-values read.
-    QTest::newRow("end of file inside blocks") << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n") << QString() << true << 0;
+    QTest::newRow("no final line break") << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t}\r\n}") << QString() << true << 0;
 
     QTest::newRow("braces after the first block") << QByteArray("Risk=T\r\n{\r\n}\r\n}\r\n}\r\n") << QString() << true << 0;
 }
@@ -678,7 +688,7 @@ void TestProfileReader::encodings_data()
     QTest::newRow("lone LF and CR inside a CR LF file")
         << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t\tNature=a\nb\rc\r\n\t}\r\n}\r\n") << QStringLiteral("A")
         << QStringLiteral("a\nb\rc");
-    QTest::newRow("no final line break") << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t\tNature=end") << QStringLiteral("A")
+    QTest::newRow("no final line break") << QByteArray("Risk=T\r\n{\r\n\tRisk=A\r\n\t{\r\n\t\tNature=end\r\n\t}\r\n}") << QStringLiteral("A")
                                          << QStringLiteral("end");
 }
 
@@ -889,7 +899,7 @@ void TestProfileReader::overlongLines_data()
     QTest::addColumn<int>("subrisks");
     const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
     QTest::newRow("long text") << InSubrisk("Nature=" + tenMegabytes) << 1;
-    QTest::newRow("long name") << QByteArray("Risk=T\r\n{\r\n\tRisk=" + tenMegabytes + "\r\n}\r\n") << 1;
+    QTest::newRow("long name") << QByteArray("Risk=T\r\n{\r\n\tRisk=" + tenMegabytes + "\r\n}\r\n}\r\n") << 1;
     QTest::newRow("one long line") << tenMegabytes << -1; // no profile in it
     QTest::newRow("long number") << InSubrisk("Weight=" + QByteArray(10 * 1024 * 1024, '9')) << -1;
 }

@@ -51,6 +51,8 @@ private slots:
     void findNext_data();
     void findNext();
     void findAllInDisplayOrder();
+    void longTextsFoundAsContainsFindsThem_data();
+    void longTextsFoundAsContainsFindsThem();
 };
 
 void TestRiskFinder::findNext_data()
@@ -140,6 +142,47 @@ void TestRiskFinder::findAllInDisplayOrder()
     QCOMPARE(finder.MatchedFields(*Named(profile, QStringLiteral("Top"))), 0u);
     // Without texts only names count.
     QCOMPARE(RiskFinder(QStringLiteral("alpha"), FindOptions{}).FindAll(profile.RootRisk()).size(), size_t(3));
+}
+
+void TestRiskFinder::longTextsFoundAsContainsFindsThem_data()
+{
+    // A search text longer than 32 characters is looked for in linear time: the answers must be
+    // those of QString::contains.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    const QString as(40, u'a');
+    QTest::newRow("repeated letters, found at the end") << QString(5000, u'a') + u'b' << as + u'b';
+    QTest::newRow("repeated letters, absent") << QString(5000, u'a') << as + u'b';
+    QTest::newRow("border inside the text") << QStringLiteral("xabababababababababababababababababababababacz")
+                                            << QStringLiteral("abababababababababababababababababababac");
+    QTest::newRow("capitals") << QStringLiteral("Year 2000: ") + QStringLiteral("THE MILLENNIUM BUG IN EVERY CHIP") + u'!'
+                              << QStringLiteral("the millennium bug in every chip!");
+    QTest::newRow("folding beyond ASCII") << QStringLiteral("Straße ÄRGER und ärger ΣΊΣΥΦΟΣ ") + as
+                                          << QStringLiteral("ärger und ärger σίσυφοσ ") + as;
+    // U+10400 and U+10428 are one letter in capital and small form (Deseret), as surrogate pairs.
+    QTest::newRow("surrogate pairs") << QStringLiteral("x\U00010400\U00010401") + as
+                                     << QStringLiteral("\U00010428\U00010429") + as;
+    QTest::newRow("text longer than the name") << as << as + u'a';
+}
+
+void TestRiskFinder::longTextsFoundAsContainsFindsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QVERIFY(text.size() > 32);
+    Risk risk(QStringLiteral("Key1"), name);
+    for (const bool matchCase : {true, false}) {
+        FindOptions options;
+        options.matchCase = matchCase;
+        const bool expected = name.contains(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        QCOMPARE(RiskFinder(text, options).Matches(risk), expected);
+        // The short-text matcher agrees on every piece of the text.
+        QCOMPARE(RiskFinder(text.right(32), options).Matches(risk),
+                 name.contains(text.right(32), matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    }
+    // Some rows must find it, or the test says nothing.
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(u"found"))
+        QVERIFY(name.contains(text));
 }
 
 QTEST_GUILESS_MAIN(TestRiskFinder)

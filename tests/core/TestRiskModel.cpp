@@ -404,11 +404,16 @@ void TestRiskModel::cloneAndCopyProperties() {
     top.References()[0].Name = QStringLiteral("changed later");
     QCOMPARE(target.References()[0].Name, QStringLiteral("https://example.com"));
 
-    // An empty due date is copied as well.
+    // An empty due date is copied as well, as is every empty text of a risk that never had one.
     Risk undated;
     undated.CopyBasicPropertiesTo(target);
     QVERIFY(target.GetDueDate().isEmpty());
     QVERIFY(target.References().isEmpty());
+    const Risk& copied = target;
+    QVERIFY(copied.Nature().isEmpty() && copied.RiskManagementNotes().isEmpty() && copied.BudgetText().isEmpty() &&
+            copied.ActualText().isEmpty() && copied.Manager(1).isEmpty() && copied.Manager(2).isEmpty());
+    QCOMPARE(copied.Weight(), std::int16_t(1));
+    QCOMPARE(copied.BudgetValue, 0.0);
 }
 
 void TestRiskModel::keysAreNeverReused() {

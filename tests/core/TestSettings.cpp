@@ -42,6 +42,8 @@ private slots:
     void iniReadsIgnoringCaseAndKeepsOtherLines();
     void iniValueIsCutAt1023Characters();
     void missingSettingsFileKeepsEveryDefault();
+    void oversizedSettingsFileIsNotRead_data();
+    void oversizedSettingsFileIsNotRead();
     void loadRules_data();
     void loadRules();
     void trainingModeSetsStartupTraining();
@@ -101,6 +103,35 @@ void TestSettings::missingSettingsFileKeepsEveryDefault()
     QCOMPARE(settings.CurrencySymbol, QStringLiteral("£"));
     QVERIFY(settings.EncryptedPassword.isEmpty());
     QVERIFY(settings.RecentFilesList.Files().isEmpty());
+}
+
+void TestSettings::oversizedSettingsFileIsNotRead_data()
+{
+    QTest::addColumn<qint64>("padding"); // bytes of comment after the settings
+    QTest::addColumn<bool>("read");
+    const qint64 settings = qint64(QByteArray("[Settings]\nAutosave=9\n;").size() + 1);
+    QTest::newRow("exactly 1 MB") << MaximumIniFileSize - settings << true;
+    QTest::newRow("one byte more") << MaximumIniFileSize - settings + 1 << false;
+    QTest::newRow("3 MB") << 3 * MaximumIniFileSize << false;
+}
+
+void TestSettings::oversizedSettingsFileIsNotRead()
+{
+    QFETCH(qint64, padding);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quorvane.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nAutosave=9\n;" + QByteArray(padding, 'x') + "\n");
+    file.close();
+    QCOMPARE(QFileInfo(path).size() > MaximumIniFileSize, !read);
+    AppSettings settings;
+    const QString warning = LoadSettingsFile(settings, path);
+    QCOMPARE(settings.AutosaveMinutes, read ? 9 : 5);
+    QCOMPARE(warning, read ? QString()
+                           : QStringLiteral("Warning: The settings file '") + path +
+                                 QStringLiteral("' is larger than 1 MB and was not read. The default settings are used"));
 }
 
 void TestSettings::loadRules_data()
@@ -434,8 +465,11 @@ void TestSettings::logFramesSessions()
     ActivityLog log;
     QVERIFY(log.OpenLog(path).isEmpty());
     log.LogActivity(QStringLiteral("Risk 'A\r\nSession finished\n\x1b]0;x\x07\tB' created"));
+    // C1 controls (CSI, OSC), DEL and the bidirectional controls as well.
+    log.LogActivity(QStringLiteral("Risk 'C\u009b2J\u009d0;x\u009c\u007fD\u202e\u2066E\u2069\u202a' created"));
     log.Close();
-    QVERIFY(ReadAll(path).endsWith(QStringLiteral("Session started\r\nRisk 'A  Session finished  ]0;x  B' created\r\n")));
+    QVERIFY(ReadAll(path).endsWith(QStringLiteral("Session started\r\nRisk 'A  Session finished  ]0;x  B' created\r\n"
+                                                  "Risk 'C 2J 0;x  D  E  ' created\r\n")));
 }
 
 void TestSettings::logThatCannotOpenWarnsAndStaysSilent_data()

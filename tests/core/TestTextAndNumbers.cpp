@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace qrv;
 
@@ -500,7 +502,10 @@ void TestTextAndNumbers::fileStampSeesLinksAndVanishedFiles_data() {
     QTest::addColumn<bool>("changed");
     QTest::newRow("nothing") << QStringLiteral("none") << false;
     QTest::newRow("touched") << QStringLiteral("touch") << false;
+    // Same size, written at once: in the tick of the stamp, so the times alone cannot tell.
     QTest::newRow("content") << QStringLiteral("write") << true;
+    QTest::newRow("content, times put back") << QStringLiteral("write, times back") << true;
+    QTest::newRow("content, in place") << QStringLiteral("write in place") << true;
     QTest::newRow("deleted") << QStringLiteral("delete") << true;
     QTest::newRow("replaced by a dangling link") << QStringLiteral("dangling") << true;
     QTest::newRow("replaced by a link to the same content") << QStringLiteral("link to copy") << true;
@@ -538,6 +543,18 @@ void TestTextAndNumbers::fileStampSeesLinksAndVanishedFiles() {
         QFile(file).setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
     } else if (change == u"write") {
         write(file, "Risk=B\r\n");
+    } else if (change == u"write, times back") {
+        // As a copy keeping times does, to the nanosecond.
+        struct stat before {};
+        QCOMPARE(stat(QFile::encodeName(file).constData(), &before), 0);
+        write(file, "Risk=B\r\n");
+        const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    } else if (change == u"write in place") {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadWrite));
+        QVERIFY(out.seek(5));
+        QCOMPARE(out.write("C"), qint64(1));
     } else if (change == u"delete") {
         QVERIFY(QFile::remove(path));
     } else if (change == u"dangling") {

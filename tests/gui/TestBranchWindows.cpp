@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 #include "MainWindowFixture.h"
 #include "FileSizeLimit.h"
+#include "SharedFolder.h"
 #include "TestFiles.h"
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileWriter.h"
@@ -186,6 +187,10 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("Error: The file '%1' holds no risk profile");
         QTest::newRow("staff only") << QByteArray("EmployeeDefinitions=\r\n{\r\n}\r\n") << true
                                     << QStringLiteral("Error: The file '%1' holds no risk profile");
+        // Cut off inside its risk blocks: imported as whole, the branch would lose risks unnoticed.
+        QTest::newRow("cut off inside risk blocks") << QByteArray("Risk=X\r\n{\r\n\tRisk=Y\r\n\t{\r\n") << true
+                                                    << QStringLiteral("Error: The risk profile could not be opened due "
+                                                                      "to an unexpected end of file");
     }
     void importDeclinedOrUnreadableChangesNothing()
     {
@@ -197,7 +202,7 @@ private slots:
         Select(QStringLiteral("A"));
         App().profile.ClearModified();
         if (!message.isEmpty())
-            fixture_->prompts.ExpectedMessages.push_back(message.arg(file));
+            fixture_->prompts.ExpectedMessages.push_back(message.contains(u"%1") ? message.arg(file) : message);
         ImportThroughTheWindow(file, confirm);
         QCOMPARE(SubriskNames(*fixture_->Find(QStringLiteral("A"))), (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
         QVERIFY(!App().profile.ProfileModified);
@@ -270,6 +275,27 @@ private slots:
                                                          QStringLiteral("'?"));
         QVERIFY(!QFile::exists(victim));
         QVERIFY(window.isVisible());
+
+        // Another user's link in a shared folder is refused before anything is asked.
+        if (CanHandLinksToStrangers()) {
+            const QString shared = FolderPath(QStringLiteral("shared"));
+            QVERIFY(MakeSharedFolder(shared));
+            const QString strangers = shared + QStringLiteral("/weekly.qrv");
+            QVERIFY(MakeLink(existing, strangers, kStrangerUid));
+            name->setText(strangers);
+            fixture_->prompts.ExpectedMessages.push_back(
+                QStringLiteral("Error 70: Could not open file '") + strangers + QStringLiteral("'.\rThe file '") +
+                strangers + QStringLiteral("' is a link to '") + existing +
+                QStringLiteral("' that another user made in a shared folder: nothing is written through it"));
+            const qsizetype questions = fixture_->prompts.Questions.size();
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+            QCOMPARE(fixture_->prompts.Questions.size(), questions);
+            QCOMPARE(ReadBytes(existing), QByteArray("old"));
+            QCOMPARE(QApplication::focusWidget(), name);
+            QVERIFY(window.isVisible());
+        } else {
+            qWarning("not root: the refusal of another user's link is not tested");
+        }
 
         name->setText(existing);
         App().profile.CurrentProfileFile = existing;

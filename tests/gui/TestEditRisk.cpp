@@ -97,6 +97,7 @@ private slots:
     void everyEntryOpensTheDialog_data();
     void everyEntryOpensTheDialog();
     void referencesAreEditedOnACopy();
+    void directionControlsInReferencesAreShown();
     void removingSelectsTheNeighbour();
     void listsSortIgnoringCapitalsAndSelectTheVeryEntry();
     void openingReferences();
@@ -525,6 +526,31 @@ void TestEditRisk::referencesAreEditedOnACopy()
         });
     QCOMPARE(c->References().size(), 2); // Cancel drops the copy
     QVERIFY(!fixture_->app->profile.ProfileModified);
+}
+
+void TestEditRisk::directionControlsInReferencesAreShown()
+{
+    // An address with a right-to-left override would read "https:live"; its entry shows the control.
+    Risk* c = fixture_->Find(QStringLiteral("C"));
+    const QString spoofed = QStringLiteral("https:\u202eevil");
+    c->References() = {{spoofed, true}, {QStringLiteral("/docs/\u2067plan.txt"), false}};
+    fixture_->prompts.YesNoAnswers = {true};
+    Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
+        [&](frmEditRisk* dialog) {
+            auto* urls = dialog->findChild<QListWidget*>(QStringLiteral("lstURLs"));
+            auto* files = dialog->findChild<QListWidget*>(QStringLiteral("lstFiles"));
+            QCOMPARE(urls->item(0)->text(), QStringLiteral("https:\\u202eevil"));
+            QCOMPARE(files->item(0)->text(), QStringLiteral("/docs/\\u2067plan.txt"));
+            dialog->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-references-direction-controls.png")));
+            // The entry still stands for the reference itself.
+            urls->setCurrentRow(0);
+            Click(dialog, QStringLiteral("cmdRemoveURL"));
+            QCOMPARE(fixture_->prompts.Questions.last(),
+                     QStringLiteral("Are you sure that you want to remove reference 'https:\\u202eevil'?"));
+            QCOMPARE(urls->count(), 0);
+            Click(dialog, QStringLiteral("cmdOK"));
+        });
+    QCOMPARE(c->References(), (QList<Reference>{{QStringLiteral("/docs/\u2067plan.txt"), false}}));
 }
 
 void TestEditRisk::removingSelectsTheNeighbour()

@@ -91,6 +91,8 @@ private slots:
     void otherWindowsShowNamesAsWritten();
     void messageBoxesShowTextAsWritten_data();
     void messageBoxesShowTextAsWritten();
+    void treeIsolatesANameWithDirectionControls_data();
+    void treeIsolatesANameWithDirectionControls();
 
 private:
     std::unique_ptr<MainWindowFixture> fixture_;
@@ -143,6 +145,34 @@ void TestPlainText::mainWindowShowsNamesAsWritten()
 
     fixture_->window->ShowStatusMessage(QStringLiteral("Selected ") + name);
     QCOMPARE(CheckLabels(fixture_->window.get(), name), 1);
+}
+
+void TestPlainText::treeIsolatesANameWithDirectionControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // the tree's text before ", Risk 100%"
+    QTest::newRow("plain") << QStringLiteral("Plain") << QStringLiteral("Plain");
+    QTest::newRow("right-to-left override") << QStringLiteral("A\u202eB") << QStringLiteral("\u2068A\u202eB\u2069");
+    // An isolate the name leaves open gets its own end; an end without its start is left out.
+    QTest::newRow("isolate left open") << QStringLiteral("A\u2067B") << QStringLiteral("\u2068A\u2067B\u2069\u2069");
+    QTest::newRow("stray isolate end") << QStringLiteral("A\u2069\u202eB")
+                                       << QStringLiteral("\u2068A\u202eB\u2069");
+}
+
+void TestPlainText::treeIsolatesANameWithDirectionControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    Risk* named = fixture_->Find(QStringLiteral("A1"));
+    named->Name() = name;
+    fixture_->window->ShowNewProfile();
+    const QModelIndex index = fixture_->window->Model().IndexOf(named);
+    QCOMPARE(index.data(Qt::DisplayRole).toString(), shown + QStringLiteral(", Risk 100%"));
+    if (QString::fromLatin1(QTest::currentDataTag()) == u"right-to-left override") {
+        fixture_->window->Tree()->expandAll();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture_->window.get()));
+        fixture_->window->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-tree-direction-override.png")));
+    }
 }
 
 void TestPlainText::otherWindowsShowNamesAsWritten()

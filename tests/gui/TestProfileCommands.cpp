@@ -10,6 +10,7 @@
 #include "ui/main/ProgressDisplay.h"
 #include "FaultyTargets.h"
 #include "FileSizeLimit.h"
+#include "SharedFolder.h"
 #include "TestFiles.h"
 
 #include <QLabel>
@@ -232,6 +233,11 @@ void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges_data()
         << QStringLiteral("^Error 57: Could not write to file '%1'\\.\\rFile too large$");
     QTest::newRow("no byte fits") << QStringLiteral("Risk Profiles/Mine.qrv") << 0
                                   << QStringLiteral("^Error 57: Could not write to file '%1'\\.\\rFile too large$");
+    // Another user's link in a shared folder, to the user's own profile: never written through.
+    QTest::newRow("stranger's link in a shared folder")
+        << QStringLiteral("shared/weekly.qrv") << -1
+        << QStringLiteral("^Error 70: Could not open file '%1'\\.\\rThe file '%1' is a link to '.*/Risk Profiles/Mine\\.qrv' "
+                          "that another user made in a shared folder: nothing is written through it$");
 }
 
 void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
@@ -241,6 +247,12 @@ void TestProfileCommands::failedSaveShowsTheMessageAndKeepsTheChanges()
     QFETCH(QString, message);
     const QByteArray mine = ReadBytes(SaveSample(QStringLiteral("Mine.qrv")));
     const QString path = fixture_->folder.filePath(target);
+    if (target.startsWith(u"shared/")) {
+        if (!CanHandLinksToStrangers())
+            QSKIP("only root can make a link owned by another user");
+        QVERIFY(MakeSharedFolder(fixture_->folder.filePath(QStringLiteral("shared"))));
+        QVERIFY(MakeLink(ProfilePath(QStringLiteral("Mine.qrv")), path, kStrangerUid));
+    }
     Root().SubriskAt(2)->Name() = QStringLiteral("C changed");
     App().profile.SetModified();
     fixture_->prompts.ExpectedMessages.push_back(QRegularExpression(message.arg(QRegularExpression::escape(path))));
@@ -348,6 +360,10 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile_data()
                                    << QStringLiteral("Error: The file '%1' holds no risk profile");
     QTest::newRow("comments only") << QByteArray("# notes\r\n# nothing else\r\n")
                                    << QStringLiteral("Error: The file '%1' holds no risk profile");
+    // Cut off inside its risk blocks: opened as whole, the next save would drop what was lost.
+    QTest::newRow("cut off inside risk blocks")
+        << QByteArray("Risk=Top\r\n{\r\n\tRisk=A\r\n\t{\r\n\t}\r\n\tRisk=B\r\n\t{\r\n\t\tWeight=")
+        << QStringLiteral("Error: The risk profile could not be opened due to an unexpected end of file");
 }
 
 void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()

@@ -124,6 +124,7 @@ private slots:
     void exitOnTheOpenWindowEndsWithoutCloseDown();
     void exitAnsweredNoKeepsTheWindowAndWithoutConfirmationSaves();
     void damagedPasswordValueAsksForANewPassword();
+    void oversizedSettingsFileWarnsOnceAndStartsWithDefaults();
     void logThatCannotBeWrittenWarnsOnceAndWorkGoesOn_data();
     void logThatCannotBeWrittenWarnsOnceAndWorkGoesOn();
     void profileGivenAtStartOpensAfterTheLogOn_data();
@@ -300,6 +301,39 @@ void TestStartUp::damagedPasswordValueAsksForANewPassword()
     QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
     QVERIFY(IniFile::Load(settingsPath).ReadString(QStringLiteral("Settings"), QStringLiteral("EncryptedPassword"))
                 .startsWith(QStringLiteral("$argon2id$")));
+    shell.App().log.Close();
+}
+
+void TestStartUp::oversizedSettingsFileWarnsOnceAndStartsWithDefaults()
+{
+    // Over 1 MB: not read at all (a huge one took minutes and all memory), so its keys do not count.
+    const QString settingsPath = SettingsPath();
+    QVERIFY(WriteIniString(settingsPath, QStringLiteral("Settings"), QStringLiteral("ShowOverview"),
+                           QStringLiteral("False")));
+    QFile file(settingsPath);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write(QByteArray(1 << 20, ';')) == 1 << 20);
+    file.close();
+    ScriptedPrompts prompts;
+    FixedClock clock(QDate(1999, 6, 2), QTime(9, 0, 0));
+    prompts.ExpectedMessages = {QStringLiteral("Warning: The settings file '") + settingsPath +
+                                    QStringLiteral("' is larger than 1 MB and was not read. The default settings are "
+                                                   "used"),
+                                kPasswordSaved};
+    AppShell shell(prompts, clock, appPath_);
+    ModalRobot robot({Overview(), Overview(), Overview(), Overview(),
+                      {QStringLiteral("frmPassword"),
+                       [](QWidget& window) {
+                           Type(window, "txtPassword(1)", QStringLiteral("Again77"));
+                           Type(window, "txtPassword(2)", QStringLiteral("Again77"));
+                           Click(window, "cmdOK");
+                       }},
+                      {QStringLiteral("frmOpen"), [](QWidget& window) { Click(window, "cmdClose"); }}});
+    QVERIFY(!shell.StartUp());
+    QVERIFY2(robot.Done(), qPrintable(robot.Seen.join(u',')));
+    QCOMPARE(prompts.Messages.size(), 2);
+    // Saving the settings puts a file of the program's own in its place.
+    QVERIFY(QFileInfo(settingsPath).size() < 4096);
     shell.App().log.Close();
 }
 

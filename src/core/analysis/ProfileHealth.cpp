@@ -88,6 +88,14 @@ bool ReferencedFileExists(const QString& path, QHash<QString, bool>& folderExist
 
 std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvaluation& evaluation, QDate today)
 {
+    std::vector<Finding> findings;
+    CheckProfileHealth(profile, evaluation, today, [&findings](const Finding& finding) { findings.push_back(finding); });
+    return findings;
+}
+
+void CheckProfileHealth(const Profile& profile, const RiskEvaluation& evaluation, QDate today,
+                        const std::function<void(const Finding&)>& found)
+{
     QSet<QString> staff;
     for (const auto& employee : profile.EmployeeList())
         staff.insert(employee->Name.toCaseFolded());
@@ -121,13 +129,10 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
     QHash<QString, bool> knownManagers;
     QHash<QString, bool> fileExists; // references often repeat a path
     QHash<QString, bool> folderExists;
-    std::vector<Finding> findings;
     for (size_t i = 0; i < rows.size(); ++i) {
         const RiskEvaluation::Row& row = rows[i];
         const Risk& risk = *row.risk;
-        auto add = [&](FindingKind kind, const QString& text) {
-            findings.push_back(Finding{kind, &risk, qsizetype(i), text});
-        };
+        auto add = [&](FindingKind kind, const QString& text) { found(Finding{kind, &risk, qsizetype(i), text}); };
         const bool aboveTolerance = row.value > risk.TolerableRisk();
         if (aboveTolerance && risk.Manager(1).isEmpty())
             add(FindingKind::NoManager,
@@ -189,7 +194,6 @@ std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvalua
                     QStringLiteral("The referenced file %1 does not exist.").arg(Quoted(reference.Name)));
         }
     }
-    return findings;
 }
 
 } // namespace qrv

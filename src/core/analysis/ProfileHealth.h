@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace qrv {
@@ -41,5 +42,8 @@ FindingLevel LevelOf(FindingKind kind);
 // What is inconsistent or forgotten in the profile: findings in display order of their risks,
 // and in the order of the kinds for one risk. `evaluation` is of the profile's top risk.
 std::vector<Finding> CheckProfileHealth(const Profile& profile, const RiskEvaluation& evaluation, QDate today);
+// The same, each finding handed over as it is made: a caller that writes them out holds none.
+void CheckProfileHealth(const Profile& profile, const RiskEvaluation& evaluation, QDate today,
+                        const std::function<void(const Finding&)>& found);
 
 } // namespace qrv

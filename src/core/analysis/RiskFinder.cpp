@@ -30,12 +30,18 @@ RiskFinder::RiskFinder(const QString& text, FindOptions options)
     : text_(text), matcher_(text, options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
       searchTexts_(options.searchTexts)
 {
+    constexpr qsizetype kLongText = 32;
+    useLinear_ = text.size() > kLongText;
+    if (useLinear_)
+        linear_ = LinearMatcher(text, options.matchCase);
 }
 
 bool RiskFinder::Contains(const QString& text) const
 {
     // The matcher's tables are built once per search, not once per text.
-    return text.size() >= text_.size() && matcher_.indexIn(text) >= 0;
+    if (text.size() < text_.size())
+        return false;
+    return useLinear_ ? linear_.IsIn(text) : matcher_.indexIn(text) >= 0;
 }
 
 bool RiskFinder::Matches(const Risk& risk) const

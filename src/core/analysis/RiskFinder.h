@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringMatcher>
 
+#include "util/LinearSearch.h"
+
 #include <vector>
 
 namespace qrv {
@@ -55,7 +57,11 @@ private:
     bool Contains(const QString& text) const;
 
     QString text_;
+    // A short text is looked for with QStringMatcher (fast, and at most its length times the
+    // text's), a long one in linear time.
     QStringMatcher matcher_;
+    LinearMatcher linear_;
+    bool useLinear_ = false;
     bool searchTexts_;
 };
 

@@ -1,5 +1,7 @@
 #include "ActivityLog.h"
 
+#include "util/ControlCharacters.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,12 +60,14 @@ bool ActivityLog::WriteLine(const QString& text)
     if (!file_.isOpen())
         return false;
     // One action, one line: a line break or another control character in a name (from a received
-    // profile) is written as a blank, so it can neither forge a line nor act on a terminal.
-    QByteArray line = text.toUtf8();
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
+    // profile) is written as a blank, so it can neither forge a line nor act on a terminal; a
+    // bidirectional control, which would turn the rest of the line around, too.
+    QString blanked = text;
+    for (QChar& c : blanked) {
+        if (IsControlCharacter(c.unicode()) || IsBidiControl(c.unicode()))
+            c = u' ';
     }
+    QByteArray line = blanked.toUtf8();
     line += "\r\n";
     // Written and flushed line by line, so a crash never loses what was already done.
     const bool written = file_.write(line) == line.size();

@@ -102,9 +102,14 @@ QString SettingsFilePath()
     return folder + QStringLiteral("/quorvane.ini");
 }
 
-void LoadSettingsFile(AppSettings& settings, const QString& path)
+QString LoadSettingsFile(AppSettings& settings, const QString& path)
 {
-    LoadSettings(settings, IniFile::Load(path));
+    bool tooLarge = false;
+    LoadSettings(settings, IniFile::Load(path, &tooLarge));
+    if (!tooLarge)
+        return {};
+    return QStringLiteral("Warning: The settings file '") + path +
+           QStringLiteral("' is larger than 1 MB and was not read. The default settings are used");
 }
 
 bool SaveSettingsFile(const AppSettings& settings, const QString& path)

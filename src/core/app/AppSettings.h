@@ -51,7 +51,8 @@ void SaveSettings(const AppSettings& settings, IniFile& ini);
 
 // $XDG_CONFIG_HOME/quorvane.ini, by default ~/.config/quorvane.ini.
 QString SettingsFilePath();
-void LoadSettingsFile(AppSettings& settings, const QString& path);
+// The empty text, or a warning that the file was too large to be read and the defaults stay.
+QString LoadSettingsFile(AppSettings& settings, const QString& path);
 bool SaveSettingsFile(const AppSettings& settings, const QString& path);
 
 } // namespace qrv

@@ -37,13 +37,22 @@ bool SplitKeyLine(const QString& line, QString& key, QString& value)
 
 } // namespace
 
-IniFile IniFile::Load(const QString& path)
+IniFile IniFile::Load(const QString& path, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     // Only a plain file: a device or pipe in its place would be read without end.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
-    return FromText(QString::fromUtf8(file.readAll()));
+    // Read one byte beyond the limit, so a file that grows meanwhile is caught too.
+    const QByteArray bytes = file.size() > MaximumIniFileSize ? QByteArray() : file.read(MaximumIniFileSize + 1);
+    if (file.size() > MaximumIniFileSize || bytes.size() > MaximumIniFileSize) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
+    return FromText(QString::fromUtf8(bytes));
 }
 
 IniFile IniFile::FromText(const QString& text)

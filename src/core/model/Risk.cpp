@@ -83,19 +83,25 @@ void Risk::SetTolerableRisk(int value)
 bool Risk::SetDueDate(const QString& newDueDate)
 {
     if (newDueDate.isEmpty()) {
-        details_->dueDateText.clear();
+        RestoreDueDateText(QString());
         return true;
     }
     // Dates already in the stored form (as every file holds them) need no rewriting.
     if (IsFormattedDate(newDueDate)) {
-        details_->dueDateText = newDueDate;
+        WriteTexts().dueDateText = newDueDate;
         return true;
     }
     QDate date;
     if (!ParseDate(newDueDate, date))
         return false;
-    details_->dueDateText = FormatDate(date);
+    WriteTexts().dueDateText = FormatDate(date);
     return true;
+}
+
+const Risk::Texts& Risk::NoTexts()
+{
+    static const Texts none;
+    return none;
 }
 
 // ---------------------------------------------------------------- structure
@@ -330,14 +336,19 @@ std::unique_ptr<Risk> Risk::Clone(KeyCounter& keys) const
 
 void Risk::CopyBasicPropertiesTo(Risk& target) const
 {
-    target.Nature() = Nature();
     target.SetWeight(weight_);
     target.SetIs100PerCentRisk(is100PerCentRisk_);
     target.SetTolerableRisk(TolerableRisk());
-    target.RiskManagementNotes() = RiskManagementNotes();
     target.BudgetValue = BudgetValue;
-    target.BudgetText() = BudgetText();
     target.ActualValue = ActualValue;
+    if (!details_->texts) {
+        // Every text empty, as copying each would leave them; a copy of a bare risk stays bare.
+        target.details_->texts.reset();
+        return;
+    }
+    target.Nature() = Nature();
+    target.RiskManagementNotes() = RiskManagementNotes();
+    target.BudgetText() = BudgetText();
     target.ActualText() = ActualText();
     target.SetDueDate(GetDueDate());
     target.SetManager(1, Manager(1));
@@ -347,6 +358,8 @@ void Risk::CopyBasicPropertiesTo(Risk& target) const
 
 void Risk::CopyReferencesFrom(const QList<Reference>& references)
 {
+    if (references.isEmpty() && !details_->texts)
+        return;
     QList<Reference> copies;
     copies.reserve(references.size());
     for (const Reference& reference : references)

@@ -73,10 +73,9 @@ class Risk {
     // What every walk over the tree reads (subrisks, weight, flags, amounts) fills one cache line
     // and nothing else: a large tree then lies in few memory pages, side by side in display
     // order. The texts and the rest are kept apart (`Details`).
-    struct Details {
-        RiskIndex* index = nullptr;
-        QString key;
-        QString name;
+    // The texts most risks leave empty are made on the first write: a risk with a name alone
+    // costs its object and `Details`.
+    struct Texts {
         QString nature;
         QString riskManagementNotes;
         QString budgetText;
@@ -86,6 +85,20 @@ class Risk {
         QString manager2;
         QList<Reference> references;
     };
+    struct Details {
+        RiskIndex* index = nullptr;
+        QString key;
+        QString name;
+        std::unique_ptr<Texts> texts;
+    };
+    static const Texts& NoTexts();
+    const Texts& ReadTexts() const { return details_->texts ? *details_->texts : NoTexts(); }
+    Texts& WriteTexts()
+    {
+        if (!details_->texts)
+            details_->texts = std::make_unique<Texts>();
+        return *details_->texts;
+    }
 
     SubriskList subrisks_;
     Risk* parent_ = nullptr;
@@ -121,8 +134,7 @@ public:
     void PrefetchDetails() const
     {
         const char* details = reinterpret_cast<const char*>(details_.get());
-        for (size_t offset = 0; offset < sizeof(Details); offset += 64)
-            __builtin_prefetch(details + offset);
+        __builtin_prefetch(details);
         __builtin_prefetch(details + sizeof(Details) - 1); // it may reach into one more line
     }
 
@@ -131,16 +143,16 @@ public:
     void SetKey(const QString& key);
     QString& Name() { return details_->name; }
     const QString& Name() const { return details_->name; }
-    QString& Nature() { return details_->nature; }
-    const QString& Nature() const { return details_->nature; }
-    QString& RiskManagementNotes() { return details_->riskManagementNotes; }
-    const QString& RiskManagementNotes() const { return details_->riskManagementNotes; }
-    QString& BudgetText() { return details_->budgetText; }
-    const QString& BudgetText() const { return details_->budgetText; }
-    QString& ActualText() { return details_->actualText; }
-    const QString& ActualText() const { return details_->actualText; }
-    QList<Reference>& References() { return details_->references; }
-    const QList<Reference>& References() const { return details_->references; }
+    QString& Nature() { return WriteTexts().nature; }
+    const QString& Nature() const { return ReadTexts().nature; }
+    QString& RiskManagementNotes() { return WriteTexts().riskManagementNotes; }
+    const QString& RiskManagementNotes() const { return ReadTexts().riskManagementNotes; }
+    QString& BudgetText() { return WriteTexts().budgetText; }
+    const QString& BudgetText() const { return ReadTexts().budgetText; }
+    QString& ActualText() { return WriteTexts().actualText; }
+    const QString& ActualText() const { return ReadTexts().actualText; }
+    QList<Reference>& References() { return WriteTexts().references; }
+    const QList<Reference>& References() const { return ReadTexts().references; }
 
     // The two inputs of every computed value: changed only through these setters, which tell the
     // tree's index, so no cached value can outlive them.
@@ -153,13 +165,23 @@ public:
     void SetTolerableRisk(int value); // values outside 0..100 are ignored
 
     // Index 1 is the primary manager; every other index the secondary one.
-    const QString& Manager(int index) const { return index == 1 ? details_->manager1 : details_->manager2; }
-    void SetManager(int index, const QString& name) { (index == 1 ? details_->manager1 : details_->manager2) = name; }
+    const QString& Manager(int index) const { return index == 1 ? ReadTexts().manager1 : ReadTexts().manager2; }
+    void SetManager(int index, const QString& name)
+    {
+        if (name.isEmpty() && !details_->texts)
+            return;
+        (index == 1 ? WriteTexts().manager1 : WriteTexts().manager2) = name;
+    }
 
-    const QString& GetDueDate() const { return details_->dueDateText; }
+    const QString& GetDueDate() const { return ReadTexts().dueDateText; }
     bool SetDueDate(const QString& newDueDate);
     // Puts back a due date exactly as it was held, even a text that is not a date (undo).
-    void RestoreDueDateText(const QString& text) { details_->dueDateText = text; }
+    void RestoreDueDateText(const QString& text)
+    {
+        if (text.isEmpty() && !details_->texts)
+            return;
+        WriteTexts().dueDateText = text;
+    }
 
     // --- structure
     Risk* Parent() const { return parent_; }

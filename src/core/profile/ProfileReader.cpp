@@ -101,6 +101,11 @@ private:
 
 namespace {
 
+QString UnexpectedEndMessage()
+{
+    return QStringLiteral("The risk profile could not be opened due to an unexpected end of file");
+}
+
 QString PooledValue(QByteArrayView bytes, TextEncoding encoding, ValuePool* pool)
 {
     if (pool && bytes.size() <= ValuePool::kMaximumShared)
@@ -292,7 +297,7 @@ QString ReadEmployeeDefinitions(LineReader& reader, Profile& profile, const Read
             ApplyEmployeeProperty(line, *current, context.Encoding);
         }
     }
-    return QStringLiteral("The risk profile could not be opened due to an unexpected end of file");
+    return UnexpectedEndMessage();
 }
 
 QString OverflowMessage(qint64 lineNumber, QByteArrayView key, QByteArrayView value, const QString& limit,
@@ -511,8 +516,10 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
                 result.Error = QStringLiteral("Error: Too many closing braces in file");
                 return result;
             }
-            if (stack.size() == 1)
+            if (stack.size() == 1) {
+                stack.clear();
                 break; // the first top-level block has ended; nothing after it is read
+            }
             current = stack.back();
             stack.pop_back();
             continue;
@@ -552,6 +559,12 @@ ParseResult ParseProfile(QByteArrayView bytes, Profile& profile, const ReaderCon
             result.Error = error;
             return result;
         }
+    }
+    // A file cut off inside its risk blocks would load as if whole, and a save or merge would
+    // then drop every risk it lost.
+    if (!stack.empty()) {
+        result.Error = UnexpectedEndMessage();
+        return result;
     }
     if (top.HasSubrisks())
         result.ParsedRisk = top.TakeSubrisk(0);

@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include "util/LinkSafety.h"
 #include "util/TextRoutines.h"
 
 #include <QDir>
@@ -57,6 +58,9 @@ QString Describe(const QString& description)
 QString WriteFileAtomically(const QString& path, const std::function<Produced(const ByteSink&)>& produce,
                             std::optional<QFileDevice::Permissions> permissions)
 {
+    // Every write of both programs refuses a link someone else planted; the tool refuses more.
+    if (QString refused = RefusedLinkMessage(path, LinkRule::StrangersLinks); !refused.isEmpty())
+        return refused;
     for (int attempt = 1;; ++attempt) {
         QSaveFile file(path);
         const QString unreplaceable = UnreplaceableReason(path);

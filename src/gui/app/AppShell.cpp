@@ -37,7 +37,8 @@ void AppShell::SetDefaults()
 bool AppShell::StartUp()
 {
     SetDefaults();
-    LoadSettingsFile(app_.settings, SettingsFilePath());
+    // A damaged settings file is told about once, like a log that cannot be opened.
+    const QString settingsWarning = LoadSettingsFile(app_.settings, SettingsFilePath());
 
     // The main window exists, hidden, before anything else is shown.
     app_.profile.Reset();
@@ -46,6 +47,8 @@ bool AppShell::StartUp()
     window_ = std::make_unique<frmMain>(app_);
     window_->CloseRequested = [this] { return ExitApplication(); };
 
+    if (!settingsWarning.isEmpty())
+        app_.prompts.ShowMessage(settingsWarning);
     const QString warning = app_.log.OpenLog(app_.paths.LogFilePath());
     if (!warning.isEmpty())
         app_.prompts.ShowMessage(warning);

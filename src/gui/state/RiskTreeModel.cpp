@@ -2,6 +2,7 @@
 
 #include "model/Profile.h"
 #include "util/ControlBuilders.h"
+#include "util/ControlCharacters.h"
 
 #include <algorithm>
 #include <utility>
@@ -179,7 +180,8 @@ double RiskTreeModel::RiskValue(const Risk& risk) const
 
 QString RiskTreeModel::NodeText(const Risk& risk) const
 {
-    return risk.Name() + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
+    // Isolated, so a direction control inside the name cannot turn ", Risk 100%" around.
+    return IsolatedName(risk.Name()) + QStringLiteral(", Risk ") + QString::number(qint64(RiskValue(risk))) + u'%';
 }
 
 void RiskTreeModel::ResetProfile()

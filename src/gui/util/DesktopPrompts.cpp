@@ -3,6 +3,7 @@
 #include "InputStringForm.h"
 #include "PrintWindow.h"
 #include "util/Files.h"
+#include "util/LinkSafety.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -194,7 +195,9 @@ QString RunFileDialog(DesktopPrompts& prompts, bool save, const QString& title, 
         const QString chosen = dialog.selectedFiles().first();
         if (!save || !PathIsTaken(chosen))
             return chosen;
-        if (prompts.AskYesNo(OverwriteQuestion(chosen), false))
+        if (const QString refused = RefusedLinkMessage(chosen, LinkRule::StrangersLinks); !refused.isEmpty())
+            prompts.ShowMessage(refused);
+        else if (prompts.AskYesNo(OverwriteQuestion(chosen), false))
             return chosen;
         dialog.selectFile(chosen); // choose again
     }

@@ -5,6 +5,7 @@
 #include "profile/ProfileLoader.h"
 #include "profile/ProfileReader.h"
 #include "state/AppContext.h"
+#include "util/ControlCharacters.h"
 #include "util/TextRoutines.h"
 #include "util/UserPrompts.h"
 #include "util/WebBrowser.h"
@@ -38,16 +39,28 @@ bool HasLineBreak(const QString& text)
 }
 
 // A list entry that sorts ignoring capitals; names equal but for capitals (two files) keep a fixed
-// order among themselves.
+// order among themselves. It shows a direction control in the name as "\u202e", so an address
+// cannot read as another ("https:\u202eevil" is not "https:live"), and keeps the name itself.
 class ReferenceItem final : public QListWidgetItem {
 public:
-    explicit ReferenceItem(const QString& name) : QListWidgetItem(name) {}
+    explicit ReferenceItem(const QString& name) : QListWidgetItem(ShowBidiControls(name))
+    {
+        setData(Qt::UserRole, name);
+    }
+    QString Name() const { return data(Qt::UserRole).toString(); }
     bool operator<(const QListWidgetItem& other) const override
     {
-        const int order = text().compare(other.text(), Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : text() < other.text();
+        const QString mine = Name();
+        const QString theirs = other.data(Qt::UserRole).toString();
+        const int order = mine.compare(theirs, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : mine < theirs;
     }
 };
+
+QString EntryName(const QListWidget* list, int position)
+{
+    return list->item(position)->data(Qt::UserRole).toString();
+}
 
 // Adds the name to the sorted list and makes that very entry the current one: a search by text
 // ignoring capitals could land on another file whose name differs only in capitals.
@@ -228,7 +241,7 @@ void frmEditRisk::EditReference(bool isURL, int position)
     QListWidget* list = ListOf(isURL);
     if (position < 0 || position >= list->count())
         return;
-    const QString entry = list->item(position)->text();
+    const QString entry = EntryName(list, position);
     const int found = FindReference(newReferences_, isURL, entry);
     if (found < 0) {
         app_.prompts.ShowMessage(QStringLiteral("Error: Could not find reference '") + entry + u'\'');
@@ -256,8 +269,8 @@ void frmEditRisk::RemoveReference(int position, bool isURL)
     QListWidget* list = ListOf(isURL);
     if (position < 0 || position >= list->count())
         return;
-    const QString entry = list->item(position)->text();
-    if (!app_.prompts.AskYesNo(QStringLiteral("Are you sure that you want to remove reference '") + entry +
+    const QString entry = EntryName(list, position);
+    if (!app_.prompts.AskYesNo(QStringLiteral("Are you sure that you want to remove reference '") + ShowBidiControls(entry) +
                                QStringLiteral("'?")))
         return;
     for (qsizetype i = 0; i < newReferences_.size(); ++i) {
@@ -282,7 +295,7 @@ void frmEditRisk::OpenReference(int position, bool isURL)
     QListWidget* list = ListOf(isURL);
     if (position < 0 || position >= list->count())
         return;
-    const QString entry = list->item(position)->text();
+    const QString entry = EntryName(list, position);
     if (isURL) {
         QApplication::processEvents();
         OpenWebReference(app_.prompts, app_.settings.WebBrowserPath, entry);

@@ -6,6 +6,7 @@
 #include "state/AppContext.h"
 #include "util/FileFilters.h"
 #include "util/Files.h"
+#include "util/LinkSafety.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
 #include "util/ControlBuilders.h"
@@ -124,8 +125,12 @@ void frmExport::ExportSelectedRisk()
         app_.prompts.ShowMessage(OpenProfileFileMessage(filename));
         return;
     }
-    // A link counts as a file, also one that points nowhere: writing would create its target.
-    if (PathIsTaken(filename) && !app_.prompts.AskYesNo(OverwriteQuestion(filename))) {
+    // A link counts as a file, also one that points nowhere: writing would create its target. A
+    // link someone else planted in a shared folder is refused before anything is asked.
+    const QString refused = RefusedLinkMessage(filename, LinkRule::StrangersLinks);
+    if (!refused.isEmpty())
+        app_.prompts.ShowMessage(refused);
+    if (!refused.isEmpty() || (PathIsTaken(filename) && !app_.prompts.AskYesNo(OverwriteQuestion(filename)))) {
         txtFilename_->setFocus();
         SelectAllText(txtFilename_);
         return;

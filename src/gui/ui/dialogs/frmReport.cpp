@@ -11,6 +11,7 @@
 #include "state/AppContext.h"
 #include "util/Dates.h"
 #include "util/Files.h"
+#include "util/LinkSafety.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
 #include "util/UpDownSpinner.h"
@@ -409,8 +410,12 @@ void frmReport::GenerateReport()
                                                    QStringLiteral("Risk '") + reportRisk->FullName() + u'\'');
     if (title.isEmpty())
         return;
-    // A link counts as a file, also one that points nowhere: writing would create its target.
-    if (PathIsTaken(path) && !app_.prompts.AskYesNo(OverwriteQuestion(path))) {
+    // A link counts as a file, also one that points nowhere: writing would create its target. A
+    // link someone else planted in a shared folder is refused before anything is asked.
+    const QString refused = RefusedLinkMessage(path, LinkRule::StrangersLinks);
+    if (!refused.isEmpty())
+        app_.prompts.ShowMessage(refused);
+    if (!refused.isEmpty() || (PathIsTaken(path) && !app_.prompts.AskYesNo(OverwriteQuestion(path)))) {
         txtFilename_->setFocus();
         SelectAllText(txtFilename_);
         return;
