@@ -425,6 +425,8 @@ void TestScreenshots::riskMap()
     QVERIFY(QTest::qWaitForWindowExposed(map));
     Save(map, QStringLiteral("risk-map"));
     map->close();
+}
+
 // The Corporate sample kept in git over a half year of reviews, more risks dealt with each time.
 void TestScreenshots::historyWindow()
 {

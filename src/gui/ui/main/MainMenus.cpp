@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeView>
 #include <QUndoStack>
 
 namespace qrv {
