@@ -63,8 +63,9 @@ void TestProfileDiff::changes_data()
     row("removed", "Top\n A 1 1\n  A1 1 1\n  A2 1 1\n B 1 1", "Top\n B 1 1", "removed Top \\ A (3)");
     row("renamed: same place, subrisks and properties", "Top\n A 3 1\n  A1 1 1\n B 1 1",
         "Top\n Z 3 1\n  A1 1 1\n B 1 1", "renamed Top \\ Z:A>Z");
-    row("renamed and changed is removed and added", "Top\n A 3 1\n B 1 1", "Top\n Z 4 1\n B 1 1",
-        "removed Top \\ A\nadded Top \\ Z");
+    // Its place is most of what a plain risk is: renamed and reweighted, it is still the risk.
+    row("renamed and changed", "Top\n A 3 1\n B 1 1", "Top\n Z 4 1\n B 1 1",
+        "renamed Top \\ Z:A>Z\nweight Top \\ Z:3>4");
     row("moved to another parent", "Top\n A 1 1\n  X 2 1\n   X1 1 1\n B 1 1", "Top\n A 1 1\n B 1 1\n  X 2 1\n   X1 1 1",
         "moved Top \\ B \\ X:Top \\ A \\ X>Top \\ B \\ X");
     row("moved to another position", "Top\n A 1 1\n B 1 1\n C 1 1\n D 1 1", "Top\n A 1 1\n D 1 1\n B 1 1\n C 1 1",
@@ -164,7 +165,7 @@ void TestProfileDiff::merge_data()
     row("conflict: eliminated against a due date: both taken", "Top\n A 1 1", "Top\n A 1 0",
         "Top\n A 1 1 due=01/01/2001", "Top\n A 1 0 due=01/01/2001", "");
     row("conflict: name", "Top\n A 1 1\n  A1 1 1", "Top\n X 1 1\n  A1 1 1", "Top\n Y 1 1\n  A1 1 1",
-        "Top\n X 1 1\n  A1 1 1", "Top \\ X name:X|Y");
+        "Top\n X 1 1\n  A1 1 1", "Top \\ A name:X|Y");
     row("rename on theirs, weight below on ours", "Top\n A 1 1\n  A1 1 1", "Top\n A 1 1\n  A1 5 1",
         "Top\n Z 1 1\n  A1 1 1", "Top\n Z 1 1\n  A1 5 1", "");
     row("removed by theirs, untouched by ours", base, base, "staff: Ann, Bob\nTop\n A 1 1 tol=10 m1=Ann\n  A1 1 1\n C 3 1",
