@@ -215,7 +215,10 @@ void TestProfileDiff::merge()
     Sketch(oursProfile, ours);
     Sketch(theirsProfile, theirs);
     Sketch(expectedProfile, expected);
-    QCOMPARE(ConflictLines(MergeProfiles(baseProfile, oursProfile, theirsProfile)), conflicts);
+    const QStringList found = ConflictLines(MergeProfiles(baseProfile, oursProfile, theirsProfile));
+    if (found != conflicts)
+        qWarning() << found;
+    QCOMPARE(found, conflicts);
     // Nothing differs, not even the order of the subrisks or the staff.
     QCOMPARE(ChangeLines(CompareProfiles(expectedProfile, oursProfile)), QStringList());
     QStringList staff;

@@ -166,8 +166,10 @@ private:
             const bool theirsMoved = theirsParentBase != parent;
             const bool oursMoved = oursParentBase != parent;
             if (theirsMoved && !oursMoved)
-                moves_.emplace_back(o, t);
-            else if (theirsMoved && oursMoved && (oursParentBase != theirsParentBase || !oursParentBase))
+                moves_.push_back({o, t, false});
+            else if (theirsMoved && oursMoved && !oursParentBase && !theirsParentBase)
+                moves_.push_back({o, t, true}); // both into an added risk: the same one, once adds are known
+            else if (theirsMoved && oursMoved && oursParentBase != theirsParentBase)
                 Conflict(BasePath(b), QStringLiteral("moved"), RiskPathUnder(*o->Parent(), topName_),
                          RiskPathUnder(*t->Parent(), topName_));
         }
@@ -335,10 +337,15 @@ private:
     // Theirs' moves, checked one by one against the tree as the earlier ones leave it.
     void PlanMoves()
     {
-        for (const auto& [o, t] : moves_) {
+        for (const auto& [o, t, oursMoved] : moves_) {
             const Risk* b = toOurs_.OldOf(o);
             Risk* target = OursOf(t->Parent());
             const QString oursPlace = RiskPathUnder(*o->Parent(), topName_);
+            if (oursMoved) {
+                if (target != o->Parent())
+                    Conflict(BasePath(*b), QStringLiteral("moved"), oursPlace, RiskPathUnder(*t->Parent(), topName_));
+                continue;
+            }
             if (!target) {
                 Conflict(BasePath(*b), QStringLiteral("moved"), oursPlace, RiskPathUnder(*t->Parent(), topName_));
                 continue;
@@ -536,7 +543,12 @@ private:
     const RiskPairing toTheirs_;
     const QString topName_;
     std::vector<MergeConflict> conflicts_;
-    std::vector<std::pair<const Risk*, const Risk*>> moves_; // ours, theirs
+    struct Move {
+        const Risk* ours;
+        const Risk* theirs;
+        bool oursMoved; // as well, into a risk it added
+    };
+    std::vector<Move> moves_;
     std::vector<const Risk*> moving_;                        // the moves that are made
     std::vector<const Risk*> removals_;
     std::unordered_map<const Risk*, Risk*> copies_; // theirs -> its copy in ours (or ours' own twin)

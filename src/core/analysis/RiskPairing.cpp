@@ -322,16 +322,47 @@ private:
         }
     }
 
-    int Score(const Risk& o, const Risk& n, bool sameParent) const
+    // Where an unpaired subrisk stands among its paired siblings: after and before which (as
+    // risks of the new tree), and how many unpaired ones come before it there. Two risks between
+    // the same paired siblings stand in the same place, whatever was added or removed around them.
+    struct Place {
+        const Risk* after = nullptr;
+        const Risk* before = nullptr;
+        int rank = 0;
+        bool operator==(const Place&) const = default;
+    };
+
+    template <typename PairedAs>
+    static void Places(const Risk& parent, const PairedAs& pairedAs, std::unordered_map<const Risk*, Place>& out)
+    {
+        const SubriskList& children = parent.Subrisks();
+        const Risk* after = nullptr;
+        int rank = 0;
+        std::vector<const Risk*> open;
+        for (const auto& child : children) {
+            if (const Risk* anchor = pairedAs(child.get())) {
+                for (const Risk* risk : open)
+                    out[risk].before = anchor;
+                open.clear();
+                after = anchor;
+                rank = 0;
+                continue;
+            }
+            out[child.get()] = {after, nullptr, rank++};
+            open.push_back(child.get());
+        }
+    }
+
+    // `place`: 0 elsewhere, 1 under the same pair of parents, 2 between the same paired
+    // siblings, 3 and as many unpaired ones before it there.
+    int Score(const Risk& o, const Risk& n, int place) const
     {
         const Info& oi = oldInfo_.at(&o);
         const Info& ni = newInfo_.at(&n);
-        int score = o.Name() == n.Name() ? 2 : -1;
-        if (sameParent)
-            score += oi.position == ni.position ? 3 : 2;
+        int score = (o.Name() == n.Name() ? 2 : -1) + place;
         for (const RiskProperty& property : RiskProperties()) {
             if (!property.same(o, n))
-                score -= 1;
+                score -= IsText(property.kind) && !property.same(o, DefaultRisk()) && !property.same(n, DefaultRisk()) ? 2 : 1;
             else if (!property.same(o, DefaultRisk()))
                 score += IsText(property.kind) ? 3 : 1;
         }
@@ -339,6 +370,14 @@ private:
             score += 3 * int(o.References().size());
         else
             score += 3 * CommonReferences(o.References(), n.References()) - 1;
+        // Subrisks already found under it again (a branch moved with its parent).
+        constexpr int kLooked = 32;
+        int found = 0;
+        for (int i = 0; i < std::min(kLooked, o.SubriskCount()); ++i) {
+            const Risk* paired = p_.NewOf(o.SubriskAt(i));
+            found += paired && paired->Parent() == &n ? 1 : 0;
+        }
+        score += 2 * std::min(found, 2);
         if (o.HasSubrisks() || n.HasSubrisks()) {
             // Less than the name: a parent keeps its name when a branch moves out of it.
             score += oi.childNames == ni.childNames ? 1 : -1;
@@ -397,15 +436,28 @@ private:
                 }
             }
         };
+        // A few left over under one pair of parents: each with each.
+        if (local && olds.size() * news.size() <= kWholeGroup) {
+            for (const Risk* o : olds) {
+                for (const Risk* n : news)
+                    candidates.emplace_back(o, n);
+            }
+        }
         byKey([](const Risk& r) { return NonZero(qHash(r.Name())); },
               [](const Risk& r) { return NonZero(qHash(r.Name())); });
         byKey([this](const Risk& r) { return oldInfo_.at(&r).text; },
               [this](const Risk& r) { return newInfo_.at(&r).text; });
         byKey([this](const Risk& r) { return oldInfo_.at(&r).shape; },
               [this](const Risk& r) { return newInfo_.at(&r).shape; });
+        std::unordered_map<const Risk*, Place> places; // old and new risks -> their place
         if (local) {
-            byKey([this](const Risk& r) { return std::size_t(oldInfo_.at(&r).position) + 1; },
-                  [this](const Risk& r) { return std::size_t(newInfo_.at(&r).position) + 1; });
+            Places(*olds.front()->Parent(), [this](const Risk* r) { return p_.NewOf(r); }, places);
+            Places(*news.front()->Parent(), [this](const Risk* r) { return NewPaired(r) ? r : nullptr; }, places);
+            auto placeKey = [&places](const Risk& r) {
+                const Place& place = places.at(&r);
+                return NonZero(Mix(std::hash<const Risk*>()(place.after), std::hash<const Risk*>()(place.before)));
+            };
+            byKey(placeKey, placeKey);
         }
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -422,7 +474,13 @@ private:
         const int threshold = local ? kLocalThreshold : kMovedThreshold;
         for (const auto& [o, n] : candidates) {
             const bool sameParent = local || (o->Parent() && p_.OldOf(n->Parent()) == o->Parent());
-            const int score = Score(*o, *n, sameParent);
+            int place = sameParent ? 1 : 0;
+            if (local) {
+                const Place& a = places.at(o);
+                const Place& b = places.at(n);
+                place += a.after == b.after && a.before == b.before ? (a.rank == b.rank ? 2 : 1) : 0;
+            }
+            const int score = Score(*o, *n, place);
             if (score >= threshold)
                 edges.push_back({o, n, score, oldInfo_.at(o).order, newInfo_.at(n).order});
         }
