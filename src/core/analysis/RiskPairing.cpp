@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace qrv {
@@ -150,6 +151,8 @@ constexpr size_t kRankWindow = 2;
 // for it than against it; anywhere else, its name or its texts.
 constexpr int kLocalThreshold = 1;
 constexpr int kMovedThreshold = 2;
+// Pairings under the same parents weaker than this wait for the moved risks to be found.
+constexpr int kStrong = 5;
 
 class Pairer {
 public:
@@ -164,7 +167,24 @@ public:
     {
         Pair(oldTop, newTop);
         Drain();
-        // What is left may have moved to another parent, whole or changed.
+        PairMoved();
+        // Weak pairings under the same parents wait until every risk moved in whole has found
+        // its place: a risk moved away must not be taken for the one added where it was.
+        deferWeak_ = false;
+        std::vector<std::pair<const Risk*, const Risk*>> deferred;
+        deferred.swap(deferred_);
+        for (const auto& [oldParent, newParent] : deferred) {
+            PairChildren(*oldParent, *newParent);
+            Drain();
+        }
+        PairMoved();
+        Mark(newTop);
+    }
+
+private:
+    // What is left may have moved to another parent, whole or changed.
+    void PairMoved()
+    {
         for (int round = 0; round < 4; ++round) {
             std::vector<const Risk*> olds = Unpaired(leftOld_, p_.oldToNew);
             std::vector<const Risk*> news = Unpaired(leftNew_, p_.newToOld);
@@ -176,10 +196,8 @@ public:
             if (p_.oldToNew.size() == before)
                 break;
         }
-        Mark(newTop);
     }
 
-private:
     bool OldPaired(const Risk* risk) const { return p_.oldToNew.count(risk) != 0; }
     bool NewPaired(const Risk* risk) const { return p_.newToOld.count(risk) != 0; }
 
@@ -205,8 +223,9 @@ private:
     {
         std::vector<const Risk*> found;
         std::vector<const Risk*> kept;
+        std::unordered_set<const Risk*> listed;
         for (const Risk* root : roots) {
-            if (paired.count(root))
+            if (paired.count(root) || !listed.insert(root).second)
                 continue; // its leftovers were listed when its subrisks were paired
             kept.push_back(root);
             std::vector<const Risk*> walk{root};
@@ -474,6 +493,8 @@ private:
         const int threshold = local ? kLocalThreshold : kMovedThreshold;
         for (const auto& [o, n] : candidates) {
             const bool sameParent = local || (o->Parent() && p_.OldOf(n->Parent()) == o->Parent());
+            if (!local && sameParent)
+                continue; // paired under its parents, where its place among its siblings counts
             int place = sameParent ? 1 : 0;
             if (local) {
                 const Place& a = places.at(o);
@@ -497,10 +518,17 @@ private:
             ofOld[edges[i].o].push_back(i);
             ofNew[edges[i].n].push_back(i);
         }
+        bool deferred = false;
         for (size_t i = 0; i < edges.size(); ++i) {
             const Edge& edge = edges[i];
             if (OldPaired(edge.o) || NewPaired(edge.n))
                 continue;
+            if (local && deferWeak_ && edge.score < kStrong) {
+                if (!deferred)
+                    deferred_.emplace_back(edge.o->Parent(), edge.n->Parent());
+                deferred = true;
+                continue;
+            }
             // Another free candidate as good: the pairing is a guess.
             for (size_t k : ofOld[edge.o]) {
                 if (k != i && edges[k].score == edge.score && !NewPaired(edges[k].n))
@@ -559,6 +587,8 @@ private:
     std::vector<std::pair<const Risk*, const Risk*>> pending_;
     std::vector<const Risk*> leftOld_;
     std::vector<const Risk*> leftNew_;
+    bool deferWeak_ = true;
+    std::vector<std::pair<const Risk*, const Risk*>> deferred_; // parents with weak pairings left
 };
 
 } // namespace
