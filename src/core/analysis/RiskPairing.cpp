@@ -389,10 +389,11 @@ private:
             score += 3 * int(o.References().size());
         else
             score += 3 * CommonReferences(o.References(), n.References()) - 1;
-        // Subrisks already found under it again (a branch moved with its parent).
+        // Moved elsewhere: subrisks already found under it again (moved with it). Under the same
+        // parents its name and place say more (a branch moving between siblings leaves them be).
         constexpr int kLooked = 32;
         int found = 0;
-        for (int i = 0; i < std::min(kLooked, o.SubriskCount()); ++i) {
+        for (int i = 0; place == 0 && i < std::min(kLooked, o.SubriskCount()); ++i) {
             const Risk* paired = p_.NewOf(o.SubriskAt(i));
             found += paired && paired->Parent() == &n ? 1 : 0;
         }
