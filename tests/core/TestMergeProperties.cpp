@@ -87,7 +87,7 @@ void RandomProperties(std::mt19937& rng, Risk& risk, const QStringList& staff)
 void Generate(unsigned seed, Tagged& out)
 {
     std::mt19937 rng(seed);
-    const int count = 5 + int(295 * std::pow(std::uniform_real_distribution<double>(0, 1)(rng), 4));
+    const int count = 5 + int(295 * std::pow(std::uniform_real_distribution<double>(0, 1)(rng), 5));
     out.profile.Reset();
     out.profile.RootRisk().Name() = QStringLiteral("Top");
     out.Tag(out.profile.RootRisk(), 0);
