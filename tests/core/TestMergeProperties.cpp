@@ -1,6 +1,7 @@
 // Three-way merges of random profiles under random edit scripts, seeded and repeatable. Every risk
 // carries a hidden tag kept beside the tree (keyed by the risk in memory), so the checks follow
-// identity while the pairing sees only what a user sees.
+// identity while the pairing sees only what a user sees. To look into a failing seed:
+// QRV_FIRST_SEED=N QRV_CASES=1 QRV_SHOW_CASE=1 test_merge_properties (prints the trees and scripts).
 #include "analysis/ProfileDiff.h"
 #include "analysis/ProfileMerge.h"
 #include "model/Employee.h"
