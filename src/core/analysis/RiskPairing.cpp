@@ -398,11 +398,14 @@ private:
             found += paired && paired->Parent() == &n ? 1 : 0;
         }
         score += 2 * std::min(found, 2);
-        if (o.HasSubrisks() || n.HasSubrisks()) {
+        if (o.HasSubrisks() && n.HasSubrisks()) {
             // Less than the name: a parent keeps its name when a branch moves out of it.
             score += oi.childNames == ni.childNames ? 1 : -1;
             if (oi.shape == ni.shape)
                 score += 1;
+        } else if (o.HasSubrisks() || n.HasSubrisks()) {
+            // A branch on one side, a leaf on the other: under another name, little is left of it.
+            score -= o.Name() == n.Name() ? 1 : 2;
         }
         return score;
     }
