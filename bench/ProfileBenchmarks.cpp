@@ -357,9 +357,123 @@ void BM_MergeProfiles(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Profiles whose every risk changed place or name, or whose siblings all share one name: the
+// pairing must stay linear whatever the names.
+enum Scenario { RenamedAll, MovedAll, AllSameName };
+
+// `groups` parents under the top risk, the leaves spread over them.
+void FillLeaves(Profile& profile, int leaves, int groups, Scenario scenario, bool changed)
+{
+    profile.Reset();
+    std::vector<Risk*> parents;
+    for (int g = 0; g < groups; ++g)
+        parents.push_back(&profile.CreateRisk(QStringLiteral("Group %1").arg(g), profile.RootRisk()));
+    for (int i = 0; i < leaves; ++i) {
+        int group = i % groups;
+        QString name = scenario == AllSameName ? QStringLiteral("Same") : QStringLiteral("Leaf %1").arg(i);
+        if (changed && scenario == RenamedAll)
+            name = QStringLiteral("Renamed %1").arg(i);
+        if (changed && scenario == MovedAll)
+            group = (group + 1) % groups;
+        // All alike: 100 renamed and 100 moved to the next group.
+        if (changed && scenario == AllSameName && i % (leaves / 100) == 1)
+            name = QStringLiteral("Other %1").arg(i);
+        if (changed && scenario == AllSameName && i % (leaves / 100) == 2)
+            group = (group + 1) % groups;
+        Risk& leaf = profile.CreateRisk(name, *parents[size_t(group)]);
+        if (scenario == AllSameName)
+            leaf.Nature() = QStringLiteral("item %1").arg(i);
+    }
+}
+
+void BM_DiffScenario(benchmark::State& state)
+{
+    const Scenario scenario = Scenario(state.range(1));
+    const int groups = scenario == AllSameName ? 2 : 100;
+    Profile oldProfile;
+    Profile newProfile;
+    FillLeaves(oldProfile, int(state.range(0)), groups, scenario, false);
+    FillLeaves(newProfile, int(state.range(0)), groups, scenario, true);
+    for (auto _ : state) {
+        const ProfileDiff diff = CompareProfiles(oldProfile, newProfile);
+        const size_t expected = scenario == AllSameName ? 200 : size_t(state.range(0));
+        state.counters["changes"] = double(diff.changes.size());
+        if (diff.changes.size() != expected)
+            state.SkipWithError(QStringLiteral("%1 changes").arg(diff.changes.size()).toUtf8().constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Ours is the scenario; theirs changed the weight of every hundredth leaf.
+void BM_MergeScenario(benchmark::State& state)
+{
+    const Scenario scenario = Scenario(state.range(1));
+    const int groups = scenario == AllSameName ? 2 : 100;
+    Profile base;
+    Profile theirs;
+    FillLeaves(base, int(state.range(0)), groups, scenario, false);
+    FillLeaves(theirs, int(state.range(0)), groups, scenario, false);
+    std::vector<Risk*> risks = AllRisks(theirs);
+    for (size_t i = 3; i < risks.size(); i += 100)
+        risks[i]->SetWeight(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<Profile>();
+        FillLeaves(*ours, int(state.range(0)), groups, scenario, true);
+        state.ResumeTiming();
+        const std::vector<MergeConflict> conflicts = MergeProfiles(base, *ours, theirs);
+        if (!conflicts.empty())
+            state.SkipWithError("unexpected conflicts");
+        state.PauseTiming();
+        ours.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A million risks, a thousand edits a side: weights on ours, names and moves on theirs.
+void BM_MergeMillion(benchmark::State& state)
+{
+    Profile base;
+    Profile theirs;
+    FillGeneratedProfile(base, int(state.range(0)));
+    FillGeneratedProfile(theirs, int(state.range(0)));
+    std::vector<Risk*> risks = AllRisks(theirs);
+    const size_t step = risks.size() / 1000;
+    for (size_t i = 2; i < risks.size(); i += 2 * step) {
+        risks[i]->Name() += QStringLiteral(" (renamed)");
+        Risk* leaf = risks[i + step];
+        if (!leaf->HasSubrisks() && leaf->Parent() != risks[i]) {
+            std::unique_ptr<Risk> taken = leaf->Parent()->TakeSubrisk(SiblingPosition(*leaf));
+            risks[i]->AddSubrisk(std::move(taken));
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ours = std::make_unique<Profile>();
+        FillGeneratedProfile(*ours, int(state.range(0)));
+        std::vector<Risk*> oursRisks = AllRisks(*ours);
+        for (size_t i = 1; i < oursRisks.size(); i += oursRisks.size() / 1000)
+            oursRisks[i]->SetWeight(std::int16_t(oursRisks[i]->Weight() + 7));
+        state.ResumeTiming();
+        const std::vector<MergeConflict> conflicts = MergeProfiles(base, *ours, theirs);
+        benchmark::DoNotOptimize(conflicts.size());
+        state.counters["conflicts"] = double(conflicts.size());
+        state.PauseTiming();
+        ours.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_CompareProfiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeProfiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RiskMapSvg)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument: 0 every leaf renamed, 1 every leaf moved to another parent, 2 all siblings of
+// one name (100 renamed, 100 moved).
+BENCHMARK(BM_DiffScenario)->ArgsProduct({{10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeScenario)->ArgsProduct({{10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeMillion)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

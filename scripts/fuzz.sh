@@ -27,11 +27,12 @@ cmake --build build-fuzz
 
 # harness: seed folder, dictionary
 declare -A SEEDS=([profile_reader]=profile [round_trip]=profile [import]=profile [reports]=profile
+                  [merge]=merge
                   [settings_reader]=settings [date]=date [number]=number)
 declare -A DICTS=([profile_reader]=profile.dict [round_trip]=profile.dict [import]=profile.dict
-                  [reports]=profile.dict [date]=date.dict [number]=number.dict)
+                  [reports]=profile.dict [merge]=profile.dict [date]=date.dict [number]=number.dict)
 HARNESSES=("$@")
-[ ${#HARNESSES[@]} -eq 0 ] && HARNESSES=(profile_reader settings_reader date number round_trip import reports)
+[ ${#HARNESSES[@]} -eq 0 ] && HARNESSES=(profile_reader settings_reader date number round_trip import reports merge)
 
 mkdir -p build-fuzz/findings build-fuzz/logs
 run_one() {

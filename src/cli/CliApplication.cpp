@@ -607,9 +607,9 @@ int Diff(const Options& options, const QString& appPath, Profile& newProfile, Ou
     Profile oldProfile;
     load(oldProfile, options.Positional()[0]);
     load(newProfile, options.Positional()[1]);
-    const ProfileDiff diff = CompareProfiles(oldProfile, newProfile);
-    out.WriteText(options.Flag(QStringLiteral("--json")) ? DiffJson(diff) : DiffText(diff));
-    return diff.Equal() ? 0 : 3;
+    const bool equal = WriteDiff(oldProfile, newProfile, options.Flag(QStringLiteral("--json")),
+                                 [&out](const QString& text) { out.WriteText(text); });
+    return equal ? 0 : 3;
 }
 
 // Written whatever the conflicts: OUT is always a whole profile (ours where the sides disagree).

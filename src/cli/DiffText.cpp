@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 #include "TerminalText.h"
+#include "model/Profile.h"
 
 namespace qrv {
 
@@ -19,67 +20,105 @@ QString RiskCount(qsizetype risks)
 
 } // namespace
 
-QString DiffText(const ProfileDiff& diff)
+namespace {
+
+QString ChangeLine(const ProfileChange& change)
 {
-    QString text;
-    for (const ProfileChange& change : diff.changes) {
-        text += ChangeKindName(change.kind).leftJustified(18) + TerminalText(change.risk);
-        switch (change.kind) {
-        case ChangeKind::Added:
-        case ChangeKind::Removed:
-            text += QStringLiteral(" (") + RiskCount(change.risks) + u')';
-            break;
-        case ChangeKind::EmployeeAdded:
-        case ChangeKind::EmployeeRemoved:
-            break;
-        case ChangeKind::ReferenceAdded:
-            text += QStringLiteral(": ") + TerminalText(change.newValue);
-            break;
-        case ChangeKind::ReferenceRemoved:
-            text += QStringLiteral(": ") + TerminalText(change.oldValue);
-            break;
-        default:
-            text += QStringLiteral(": ") + Arrow(change.oldValue, change.newValue);
-        }
-        text += u'\n';
+    QString text = ChangeKindName(change.kind).leftJustified(18) + TerminalText(change.risk);
+    switch (change.kind) {
+    case ChangeKind::Added:
+    case ChangeKind::Removed:
+        text += QStringLiteral(" (") + RiskCount(change.risks) + u')';
+        break;
+    case ChangeKind::EmployeeAdded:
+    case ChangeKind::EmployeeRemoved:
+        break;
+    case ChangeKind::ReferenceAdded:
+        text += QStringLiteral(": ") + TerminalText(change.newValue);
+        break;
+    case ChangeKind::ReferenceRemoved:
+        text += QStringLiteral(": ") + TerminalText(change.oldValue);
+        break;
+    default:
+        text += QStringLiteral(": ") + Arrow(change.oldValue, change.newValue);
     }
-    if (diff.Equal())
-        return QStringLiteral("No changes\n");
-    text += QStringLiteral("Top risk value: %1% \u2192 %2%\n").arg(diff.oldTopValue).arg(diff.newTopValue);
-    for (const ValueChange& value : diff.values) {
-        text += QStringLiteral("  ") + TerminalText(value.risk) +
-                QStringLiteral(": %1% \u2192 %2%\n").arg(value.oldValue).arg(value.newValue);
-    }
-    const qsizetype count = qsizetype(diff.changes.size());
-    text += QString::number(count) + (count == 1 ? QStringLiteral(" change\n") : QStringLiteral(" changes\n"));
-    return text;
+    return text + u'\n';
 }
 
-QString DiffJson(const ProfileDiff& diff)
+QString ChangeObject(const ProfileChange& change)
 {
-    QString text = QStringLiteral("{\"Changes\":[");
-    bool first = true;
-    for (const ProfileChange& change : diff.changes) {
-        text += first ? QStringLiteral("\n") : QStringLiteral(",\n");
-        first = false;
-        text += QStringLiteral("{\"Kind\":") + JsonString(ChangeKindName(change.kind));
-        text += QStringLiteral(",\"Risk\":") + JsonString(change.risk);
-        text += QStringLiteral(",\"Old\":") + JsonString(change.oldValue);
-        text += QStringLiteral(",\"New\":") + JsonString(change.newValue);
-        text += QStringLiteral(",\"Risks\":") + QString::number(change.risks) + u'}';
+    return QStringLiteral("{\"Kind\":") + JsonString(ChangeKindName(change.kind)) + QStringLiteral(",\"Risk\":") +
+           JsonString(change.risk) + QStringLiteral(",\"Old\":") + JsonString(change.oldValue) +
+           QStringLiteral(",\"New\":") + JsonString(change.newValue) + QStringLiteral(",\"Risks\":") +
+           QString::number(change.risks) + u'}';
+}
+
+// Each line is written as soon as it is made; a full name lives only as long as its line.
+class DiffWriter : public DiffReceiver {
+public:
+    DiffWriter(bool json, const QString& topName, const std::function<void(const QString&)>& write)
+        : json_(json), topName_(topName), write_(write)
+    {
+        if (json_)
+            write_(QStringLiteral("{\"Changes\":["));
     }
-    text += QStringLiteral("\n],\n\"TopValue\":{\"Old\":%1,\"New\":%2},\n\"Values\":[")
-                .arg(diff.oldTopValue)
-                .arg(diff.newTopValue);
-    first = true;
-    for (const ValueChange& value : diff.values) {
-        text += first ? QStringLiteral("\n") : QStringLiteral(",\n");
-        first = false;
-        text += QStringLiteral("{\"Risk\":") + JsonString(value.risk) +
-                QStringLiteral(",\"Old\":%1,\"New\":%2}").arg(value.oldValue).arg(value.newValue);
+    void Change(const ProfileChange& change) override
+    {
+        ProfileChange named = change;
+        NameChange(named, topName_);
+        if (json_)
+            write_((changes_ == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) + ChangeObject(named));
+        else
+            write_(ChangeLine(named));
+        ++changes_;
     }
-    text += QStringLiteral("\n]}\n");
-    return text;
+    void TopValue(int oldValue, int newValue) override
+    {
+        if (json_)
+            write_(QStringLiteral("\n],\n\"TopValue\":{\"Old\":%1,\"New\":%2},\n\"Values\":[").arg(oldValue).arg(newValue));
+        else if (changes_ == 0)
+            write_(QStringLiteral("No changes\n"));
+        else
+            write_(QStringLiteral("Top risk value: %1% \u2192 %2%\n").arg(oldValue).arg(newValue));
+    }
+    void Value(const Risk&, const Risk& newRisk, int oldValue, int newValue) override
+    {
+        const QString name = RiskPathUnder(newRisk, topName_);
+        if (json_) {
+            write_((values_ == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) + QStringLiteral("{\"Risk\":") +
+                   JsonString(name) + QStringLiteral(",\"Old\":%1,\"New\":%2}").arg(oldValue).arg(newValue));
+        } else if (changes_ > 0) {
+            write_(QStringLiteral("  ") + TerminalText(name) +
+                   QStringLiteral(": %1% \u2192 %2%\n").arg(oldValue).arg(newValue));
+        }
+        ++values_;
+    }
+    void Finish()
+    {
+        if (json_)
+            write_(QStringLiteral("\n]}\n"));
+        else if (changes_ > 0)
+            write_(QString::number(changes_) + (changes_ == 1 ? QStringLiteral(" change\n") : QStringLiteral(" changes\n")));
+    }
+    bool Equal() const { return changes_ == 0; }
+
+private:
+    bool json_;
+    const QString& topName_;
+    const std::function<void(const QString&)>& write_;
+    qsizetype changes_ = 0;
+    qsizetype values_ = 0;
+};
+
+} // namespace
+
+bool WriteDiff(const Profile& oldProfile, const Profile& newProfile, bool json,
+               const std::function<void(const QString&)>& write)
+{
+    DiffWriter writer(json, newProfile.RootRisk().Name(), write);
+    CompareProfiles(oldProfile, newProfile, writer);
+    writer.Finish();
+    return writer.Equal();
 }
 
 QString ConflictText(const MergeConflict& conflict)

@@ -5,13 +5,17 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace qrv {
 
-// The `diff` changes one a line, then the values that moved; or the same as one JSON object.
-QString DiffText(const ProfileDiff& diff);
-QString DiffJson(const ProfileDiff& diff);
+class Profile;
+
+// Writes the `diff` of two profiles as it is made: the changes one a line, then the values that
+// moved; or the same as one JSON object. True when they are equal.
+bool WriteDiff(const Profile& oldProfile, const Profile& newProfile, bool json,
+               const std::function<void(const QString&)>& write);
 
 // One `merge` conflict as a line for standard error (without the tool's prefix).
 QString ConflictText(const MergeConflict& conflict);

@@ -45,6 +45,8 @@ private slots:
     void values();
     void merge_data();
     void merge();
+    void mergeDepthLimit_data();
+    void mergeDepthLimit();
 };
 
 void TestProfileDiff::changes_data()
@@ -63,8 +65,9 @@ void TestProfileDiff::changes_data()
     row("removed", "Top\n A 1 1\n  A1 1 1\n  A2 1 1\n B 1 1", "Top\n B 1 1", "removed Top \\ A (3)");
     row("renamed: same place, subrisks and properties", "Top\n A 3 1\n  A1 1 1\n B 1 1",
         "Top\n Z 3 1\n  A1 1 1\n B 1 1", "renamed Top \\ Z:A>Z");
-    row("renamed and changed is removed and added", "Top\n A 3 1\n B 1 1", "Top\n Z 4 1\n B 1 1",
-        "removed Top \\ A\nadded Top \\ Z");
+    // Its place is most of what a plain risk is: renamed and reweighted, it is still the risk.
+    row("renamed and changed", "Top\n A 3 1\n B 1 1", "Top\n Z 4 1\n B 1 1",
+        "renamed Top \\ Z:A>Z\nweight Top \\ Z:3>4");
     row("moved to another parent", "Top\n A 1 1\n  X 2 1\n   X1 1 1\n B 1 1", "Top\n A 1 1\n B 1 1\n  X 2 1\n   X1 1 1",
         "moved Top \\ B \\ X:Top \\ A \\ X>Top \\ B \\ X");
     row("moved to another position", "Top\n A 1 1\n B 1 1\n C 1 1\n D 1 1", "Top\n A 1 1\n D 1 1\n B 1 1\n C 1 1",
@@ -91,6 +94,15 @@ void TestProfileDiff::changes_data()
     row("actual", "Top\n A 1 1", "Top\n A 1 1 actual=20", "actual Top \\ A:0>20");
     row("references", "Top\n A 1 1 url=http://a file=/b", "Top\n A 1 1 file=/b url=http://c",
         "reference-added Top \\ A:>http://c\nreference-removed Top \\ A:http://a>");
+    row("reference of another kind", "Top\n A 1 1 file=x", "Top\n A 1 1 url=x",
+        "reference-added Top \\ A:>x\nreference-removed Top \\ A:x>");
+    row("references in another order", "Top\n A 1 1 file=/a url=http://b", "Top\n A 1 1 url=http://b file=/a",
+        "reference-order Top \\ A:/a, http://b>http://b, /a");
+    // Only an empty last line differs: the excerpt shows where.
+    row("texts alike but for a last line", "Top\n A 1 1 nature=x", "Top\n A 1 1 nature=x\r\n",
+        "nature Top \\ A:x>x\u21b5");
+    row("renamed, moved and changed", "Top\n A 1 1\n  X 2 1 nature=Fire\n B 1 1", "Top\n A 1 1\n B 1 1\n  Y 3 1 nature=Fire",
+        "renamed Top \\ B \\ Y:X>Y\nmoved Top \\ B \\ Y:Top \\ A \\ X>Top \\ B \\ Y\nweight Top \\ B \\ Y:2>3");
     row("top risk's property", "Top 1 1 tol=10\n A 1 1", "Top 1 1 tol=20\n A 1 1", "tolerable Top:10%>20%");
     row("staff", "staff: Ann, Bob\nTop\nemployee: Ann title=Clerk", "staff: Ann, Cy\nTop\nemployee: Ann title=Head",
         "employee-changed Ann (Title):Clerk>Head\nemployee-added Cy\nemployee-removed Bob");
@@ -164,7 +176,7 @@ void TestProfileDiff::merge_data()
     row("conflict: eliminated against a due date: both taken", "Top\n A 1 1", "Top\n A 1 0",
         "Top\n A 1 1 due=01/01/2001", "Top\n A 1 0 due=01/01/2001", "");
     row("conflict: name", "Top\n A 1 1\n  A1 1 1", "Top\n X 1 1\n  A1 1 1", "Top\n Y 1 1\n  A1 1 1",
-        "Top\n X 1 1\n  A1 1 1", "Top \\ X name:X|Y");
+        "Top\n X 1 1\n  A1 1 1", "Top \\ A name:X|Y");
     row("rename on theirs, weight below on ours", "Top\n A 1 1\n  A1 1 1", "Top\n A 1 1\n  A1 5 1",
         "Top\n Z 1 1\n  A1 1 1", "Top\n Z 1 1\n  A1 5 1", "");
     row("removed by theirs, untouched by ours", base, base, "staff: Ann, Bob\nTop\n A 1 1 tol=10 m1=Ann\n  A1 1 1\n C 3 1",
@@ -190,6 +202,42 @@ void TestProfileDiff::merge_data()
         "Top\n C 1 1\n A 1 1\n B 1 1", "Top\n C 1 1\n A 1 1\n N 1 1\n B 1 1", "");
     row("conflict: reordered on both sides", "Top\n A 1 1\n B 1 1\n C 1 1", "Top\n B 1 1\n A 1 1\n C 1 1",
         "Top\n C 1 1\n A 1 1\n B 1 1", "Top\n B 1 1\n A 1 1\n C 1 1", "Top order:ours|theirs");
+    // Namesakes are told apart by what they are, not by their order among the namesakes.
+    row("namesakes moved by both sides", "Top\n P 1 1\n  Same 1 1 nature=i0\n  Same 1 1 nature=i1\n  Same 1 1 nature=i2\n Q 1 1",
+        "Top\n P 1 1\n  Same 1 1 nature=i0\n  Same 1 1 nature=i2\n Q 1 1\n  Same 1 1 nature=i1",
+        "Top\n P 1 1\n  Same 1 1 nature=i1\n  Same 1 1 nature=i2\n Q 1 1\n  Same 1 1 nature=i0",
+        "Top\n P 1 1\n  Same 1 1 nature=i2\n Q 1 1\n  Same 1 1 nature=i0\n  Same 1 1 nature=i1", "");
+    row("namesake removed against changed", "Top\n Payroll 1 1 nature=first\n Payroll 1 1 nature=second",
+        "Top\n Payroll 1 1 nature=second", "Top\n Payroll 5 1 nature=first\n Payroll 1 1 nature=second",
+        "Top\n Payroll 1 1 nature=second", "Top \\ Payroll removed:removed|changed");
+    // A rename together with other changes is still the same risk.
+    row("renamed and reweighted against an added namesake", "Top\n Suppliers 1 1\n  Steel 1 1 budget=9000",
+        "Top\n Suppliers 1 1\n  Steel 1 1 budget=9000\n  Strip 1 1", "Top\n Suppliers 1 1\n  Strip 2 1 budget=9000",
+        "Top\n Suppliers 1 1\n  Strip 2 1 budget=9000\n  Strip 1 1", "");
+    row("budget against rename and weight", "Top\n Billing 1 1 nature=Invoices\n Other 1 1",
+        "Top\n Billing 1 1 nature=Invoices budget=50\n Other 1 1", "Top\n Invoicing 3 1 nature=Invoices\n Other 1 1",
+        "Top\n Invoicing 3 1 nature=Invoices budget=50\n Other 1 1", "");
+    row("renamed and reweighted differently", "Top\n A 1 1 nature=x", "Top\n B 2 1 nature=x", "Top\n C 3 1 nature=x",
+        "Top\n B 2 1 nature=x", "Top \\ A name:B|C\nTop \\ A weight:2|3");
+    row("removed against renamed and changed", "Top\n A 1 1 nature=x\n K 1 1", "Top\n K 1 1",
+        "Top\n Z 2 1 nature=x\n K 1 1", "Top\n K 1 1", "Top \\ A removed:removed|changed");
+    row("weight against rename and a new namesake", "Top\n Power 1 1 nature=Mains", "Top\n Power 4 1 nature=Mains",
+        "Top\n Networks 1 1 nature=Mains\n Power 1 1", "Top\n Networks 4 1 nature=Mains\n Power 1 1", "");
+    row("removed against moved", "Top\n A 1 1\n  X 1 1 nature=x\n B 1 1", "Top\n A 1 1\n B 1 1",
+        "Top\n A 1 1\n B 1 1\n  X 1 1 nature=x", "Top\n A 1 1\n B 1 1", "Top \\ A \\ X removed:removed|moved");
+    row("moved against removed", "Top\n A 1 1\n  X 1 1 nature=x\n B 1 1", "Top\n A 1 1\n B 1 1\n  X 1 1 nature=x",
+        "Top\n A 1 1\n B 1 1", "Top\n A 1 1\n B 1 1\n  X 1 1 nature=x", "Top \\ A \\ X removed:moved|removed");
+    row("the same namesakes added on both sides", "Top\n A 1 1", "Top\n A 1 1\n  N 1 1\n  N 2 1",
+        "Top\n A 1 1\n  N 1 1\n  N 2 1", "Top\n A 1 1\n  N 1 1\n  N 2 1", "");
+    row("both reordered alike", "Top\n A 1 1\n B 1 1\n C 1 1", "Top\n C 1 1\n A 1 1\n B 1 1",
+        "Top\n C 1 1\n A 1 1\n B 1 1", "Top\n C 1 1\n A 1 1\n B 1 1", "");
+    row("references reordered by theirs", "Top\n A 1 1 file=/a file=/b", "Top\n A 1 1 file=/a file=/b",
+        "Top\n A 1 1 file=/b file=/a", "Top\n A 1 1 file=/b file=/a", "");
+    // An employee one side removed and the other made a manager stays.
+    row("manager against a removed employee", "staff: Ann, Bob\nTop\n A 1 1", "staff: Ann, Bob\nTop\n A 1 1 m1=Bob",
+        "staff: Ann\nTop\n A 1 1", "staff: Ann, Bob\nTop\n A 1 1 m1=Bob", "Bob employee removed:manager of a risk|removed");
+    row("removed employee against a manager", "staff: Ann, Bob\nTop\n A 1 1", "staff: Ann\nTop\n A 1 1",
+        "staff: Ann, Bob\nTop\n A 1 1 m1=Bob", "staff: Ann, Bob\nTop\n A 1 1 m1=Bob", "Bob employee removed:removed|manager of a risk");
     row("staff by name", "staff: Ann, Bob\nTop\nemployee: Ann title=Clerk",
         "staff: Ann, Bob, Di\nTop\nemployee: Ann title=Clerk phone=12",
         "staff: Ann, Cy\nTop\nemployee: Ann title=Head",
@@ -214,7 +262,10 @@ void TestProfileDiff::merge()
     Sketch(oursProfile, ours);
     Sketch(theirsProfile, theirs);
     Sketch(expectedProfile, expected);
-    QCOMPARE(ConflictLines(MergeProfiles(baseProfile, oursProfile, theirsProfile)), conflicts);
+    const QStringList found = ConflictLines(MergeProfiles(baseProfile, oursProfile, theirsProfile));
+    if (found != conflicts)
+        qWarning() << found;
+    QCOMPARE(found, conflicts);
     // Nothing differs, not even the order of the subrisks or the staff.
     QCOMPARE(ChangeLines(CompareProfiles(expectedProfile, oursProfile)), QStringList());
     QStringList staff;
@@ -231,6 +282,49 @@ void TestProfileDiff::merge()
         QCOMPARE(oursProfile.GetRiskByKey(risk.Key()), &risk);
     });
     QCOMPARE(oursProfile.RiskCount(), count);
+}
+
+void TestProfileDiff::mergeDepthLimit_data()
+{
+    QTest::addColumn<bool>("move"); // else an add
+    QTest::addColumn<int>("reached");
+    QTest::newRow("add to level 1,000") << false << MaximumNestingLevels;
+    QTest::newRow("add to level 1,001") << false << MaximumNestingLevels + 1;
+    QTest::newRow("move to level 1,000") << true << MaximumNestingLevels;
+    QTest::newRow("move to level 1,001") << true << MaximumNestingLevels + 1;
+}
+
+void TestProfileDiff::mergeDepthLimit()
+{
+    QFETCH(bool, move);
+    QFETCH(int, reached);
+    // A chain down to level `reached` - 1, and a leaf under the top risk.
+    auto chain = [reached](Profile& profile) {
+        profile.Reset();
+        Risk* risk = &profile.RootRisk();
+        for (int level = 2; level < reached; ++level)
+            risk = &profile.CreateRisk(QStringLiteral("L%1").arg(level), *risk);
+        profile.CreateRisk(QStringLiteral("Leaf"), profile.RootRisk()).Nature() = QStringLiteral("leaf");
+        return risk;
+    };
+    Profile base;
+    Profile ours;
+    Profile theirs;
+    chain(base);
+    chain(ours);
+    Risk* bottom = chain(theirs);
+    if (move) {
+        Risk& top = theirs.RootRisk();
+        bottom->AddSubrisk(top.TakeSubrisk(top.SubriskCount() - 1));
+    } else {
+        theirs.CreateRisk(QStringLiteral("New"), *bottom);
+    }
+    const std::vector<MergeConflict> conflicts = MergeProfiles(base, ours, theirs);
+    const bool fits = reached <= MaximumNestingLevels;
+    QCOMPARE(conflicts.size(), size_t(fits ? 0 : 1));
+    QCOMPARE(ours.RootRisk().SubtreeLevels(), fits ? reached : reached - 1);
+    if (!fits)
+        QCOMPARE(conflicts.front().theirs, QStringLiteral("nested too deep"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileDiff)

@@ -168,29 +168,46 @@ void TestProfileWriter::multiLineTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("readBack"); // the text a load of the saved file gives
     auto k = [](QStringView piece) { return QStringLiteral("\t\tNotes=") + piece.toString(); };
-    QTest::newRow("empty") << QString() << QStringList{k(u"@@@@")};
-    QTest::newRow("one line") << QStringLiteral("one") << QStringList{k(u"one")};
-    QTest::newRow("empty line inside") << QStringLiteral("first\r\n\r\nthird")
-                                       << QStringList{k(u"first"), k(u"@@@@"), k(u"third")};
-    QTest::newRow("trailing line break") << QStringLiteral("only\r\n") << QStringList{k(u"only")};
-    QTest::newRow("two trailing line breaks") << QStringLiteral("only\r\n\r\n") << QStringList{k(u"only"), k(u"@@@@")};
-    QTest::newRow("leading line break") << QStringLiteral("\r\nsecond") << QStringList{k(u"@@@@"), k(u"second")};
-    QTest::newRow("just a line break") << QStringLiteral("\r\n") << QStringList{k(u"@@@@")};
-    QTest::newRow("lone CR and LF") << QStringLiteral("a\rb\nc") << QStringList{k(u"a\rb\nc")};
-    QTest::newRow("LF CR is no break") << QStringLiteral("a\n\rb") << QStringList{k(u"a\n\rb")};
-    QTest::newRow("the marker itself") << QStringLiteral("@@@@") << QStringList{k(u"@@@@")};
-    QTest::newRow("equals sign") << QStringLiteral("a=b") << QStringList{k(u"a=b")};
+    auto row = [](const char* name, const QString& text, const QStringList& lines, const QString& readBack) {
+        QTest::newRow(name) << text << lines << readBack;
+    };
+    row("empty", QString(), {k(u"@@@@")}, QString());
+    row("one line", QStringLiteral("one"), {k(u"one")}, QStringLiteral("one"));
+    row("empty line inside", QStringLiteral("first\r\n\r\nthird"), {k(u"first"), k(u"@@@@"), k(u"third")},
+        QStringLiteral("first\r\n\r\nthird"));
+    // An empty last line is written, so a save and a load keep it.
+    row("trailing line break", QStringLiteral("only\r\n"), {k(u"only"), k(u"@@@@")}, QStringLiteral("only\r\n"));
+    row("two trailing line breaks", QStringLiteral("only\r\n\r\n"), {k(u"only"), k(u"@@@@"), k(u"@@@@")},
+        QStringLiteral("only\r\n\r\n"));
+    // The reader drops empty lines before the first text (older files hold them so).
+    row("leading line break", QStringLiteral("\r\nsecond"), {k(u"@@@@"), k(u"second")}, QStringLiteral("second"));
+    row("just a line break", QStringLiteral("\r\n"), {k(u"@@@@"), k(u"@@@@")}, QString());
+    row("lone CR and LF", QStringLiteral("a\rb\nc"), {k(u"a\rb\nc")}, QStringLiteral("a\rb\nc"));
+    row("LF CR is no break", QStringLiteral("a\n\rb"), {k(u"a\n\rb")}, QStringLiteral("a\n\rb"));
+    row("the marker itself", QStringLiteral("@@@@"), {k(u"@@@@")}, QString());
+    row("equals sign", QStringLiteral("a=b"), {k(u"a=b")}, QStringLiteral("a=b"));
 }
 
 void TestProfileWriter::multiLineTexts()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
+    QFETCH(QString, readBack);
     QString out;
     WriteTextProperty(out, u"\t\t", u"Notes", text);
     QVERIFY(out.endsWith(QStringLiteral("\r\n")));
     QCOMPARE(Lines(out), lines);
+
+    Profile profile;
+    profile.CreateRisk(QStringLiteral("A"), profile.RootRisk()).Nature() = text;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Texts.qrv"));
+    QVERIFY(WriteBytes(path, FullText(profile, profile.RootRisk()).toUtf8()));
+    Profile loaded;
+    QCOMPARE(LoadProfileFile(loaded, path, nullptr, {}), QString());
+    QCOMPARE(loaded.RootRisk().SubriskAt(0)->Nature(), readBack);
 }
 
 void TestProfileWriter::managers_data()

@@ -32,25 +32,6 @@ RiskProperty TextProperty(ChangeKind kind)
             [](const Risk& from, Risk& to) { (to.*Text)() = (from.*ConstText)(); }};
 }
 
-std::size_t PropertiesHash(const Risk& risk)
-{
-    std::size_t hash = std::size_t(risk.Weight());
-    hash = Mix(hash, std::size_t(risk.Is100PerCentRisk()));
-    hash = Mix(hash, std::size_t(risk.TolerableRisk()));
-    hash = Mix(hash, qHash(risk.GetDueDate()));
-    hash = Mix(hash, qHash(risk.Manager(1)));
-    hash = Mix(hash, qHash(risk.Manager(2)));
-    hash = Mix(hash, qHash(risk.Nature()));
-    hash = Mix(hash, qHash(risk.RiskManagementNotes()));
-    hash = Mix(hash, qHash(risk.BudgetText()));
-    hash = Mix(hash, qHash(risk.ActualText()));
-    hash = Mix(hash, qHash(risk.BudgetValue));
-    hash = Mix(hash, qHash(risk.ActualValue));
-    for (const Reference& reference : risk.References())
-        hash = Mix(Mix(hash, qHash(reference.Name)), std::size_t(reference.IsURL));
-    return hash;
-}
-
 bool SameProperties(const Risk& a, const Risk& b)
 {
     for (const RiskProperty& property : RiskProperties()) {
@@ -60,170 +41,9 @@ bool SameProperties(const Risk& a, const Risk& b)
     return a.References() == b.References();
 }
 
-// The longest run of increasing numbers, kept in place: the marks of the others are set.
-// O(n log n).
-std::vector<bool> OutOfOrder(const std::vector<int>& sequence)
-{
-    const size_t n = sequence.size();
-    std::vector<int> tails;       // index into sequence of the smallest tail per length
-    std::vector<int> previous(n, -1);
-    for (size_t i = 0; i < n; ++i) {
-        const auto it = std::lower_bound(tails.begin(), tails.end(), sequence[i],
-                                         [&sequence](int index, int value) { return sequence[size_t(index)] < value; });
-        if (it != tails.begin())
-            previous[i] = *(it - 1);
-        if (it == tails.end())
-            tails.push_back(int(i));
-        else
-            *it = int(i);
-    }
-    std::vector<bool> out(n, true);
-    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[size_t(i)])
-        out[size_t(i)] = false;
-    return out;
-}
-
-class Pairer {
-public:
-    explicit Pairer(RiskPairing& pairing) : p_(pairing) {}
-
-    void Run(const Risk& oldTop, const Risk& newTop)
-    {
-        Pair(oldTop, newTop);
-        Drain();
-        // What is left on both sides may be the same subtree under another parent.
-        if (leftOld_.empty() || leftNew_.empty())
-            return;
-        std::unordered_multimap<std::size_t, const Risk*> byHash;
-        byHash.reserve(leftOld_.size());
-        for (const Risk* risk : leftOld_)
-            byHash.emplace(SubtreeHash(*risk, true), risk);
-        std::unordered_set<const Risk*> taken;
-        for (const Risk* risk : leftNew_) {
-            const auto [first, last] = byHash.equal_range(SubtreeHash(*risk, true));
-            for (auto it = first; it != last; ++it) {
-                if (!taken.count(it->second) && SameSubtree(*it->second, *risk, true)) {
-                    taken.insert(it->second);
-                    Pair(*it->second, *risk);
-                    p_.movedParent.insert(risk);
-                    break;
-                }
-            }
-        }
-        Drain();
-    }
-
-private:
-    void Pair(const Risk& oldRisk, const Risk& newRisk)
-    {
-        p_.oldToNew.emplace(&oldRisk, &newRisk);
-        p_.newToOld.emplace(&newRisk, &oldRisk);
-        pending_.emplace_back(&oldRisk, &newRisk);
-    }
-
-    void Drain()
-    {
-        while (!pending_.empty()) {
-            const auto [oldRisk, newRisk] = pending_.back();
-            pending_.pop_back();
-            PairChildren(*oldRisk, *newRisk);
-        }
-    }
-
-    void PairChildren(const Risk& oldParent, const Risk& newParent)
-    {
-        const SubriskList& olds = oldParent.Subrisks();
-        const SubriskList& news = newParent.Subrisks();
-        if (olds.empty() && news.empty())
-            return;
-        // The usual case: the same names in the same order.
-        if (olds.size() == news.size()) {
-            bool same = true;
-            for (size_t i = 0; i < olds.size() && same; ++i)
-                same = olds[i]->Name() == news[i]->Name();
-            if (same) {
-                for (size_t i = 0; i < olds.size(); ++i)
-                    Pair(*olds[i], *news[i]);
-                return;
-            }
-        }
-        QHash<QString, std::vector<int>> byName;
-        byName.reserve(qsizetype(olds.size()));
-        for (size_t i = 0; i < olds.size(); ++i)
-            byName[olds[i]->Name()].push_back(int(i));
-        QHash<QString, int> used;
-        std::vector<int> newToOldIndex(news.size(), -1);
-        std::vector<bool> oldUsed(olds.size(), false);
-        for (size_t i = 0; i < news.size(); ++i) {
-            const auto it = byName.constFind(news[i]->Name());
-            if (it == byName.constEnd())
-                continue;
-            int& occurrence = used[news[i]->Name()];
-            if (size_t(occurrence) < it->size()) {
-                const int oldIndex = (*it)[size_t(occurrence)];
-                newToOldIndex[i] = oldIndex;
-                oldUsed[size_t(oldIndex)] = true;
-            }
-            ++occurrence;
-        }
-        // Left over on both sides: the same subtree under another name is a rename.
-        std::unordered_multimap<std::size_t, int> leftByHash;
-        std::vector<size_t> leftNew;
-        for (size_t i = 0; i < news.size(); ++i) {
-            if (newToOldIndex[i] < 0)
-                leftNew.push_back(i);
-        }
-        if (!leftNew.empty()) {
-            for (size_t i = 0; i < olds.size(); ++i) {
-                if (!oldUsed[i])
-                    leftByHash.emplace(SubtreeHash(*olds[i], false), int(i));
-            }
-        }
-        if (!leftByHash.empty()) {
-            for (size_t i : leftNew) {
-                const auto [first, last] = leftByHash.equal_range(SubtreeHash(*news[i], false));
-                for (auto it = first; it != last; ++it) {
-                    if (!oldUsed[size_t(it->second)] && SameSubtree(*olds[size_t(it->second)], *news[i], false)) {
-                        oldUsed[size_t(it->second)] = true;
-                        newToOldIndex[i] = it->second;
-                        p_.renamed.insert(news[i].get());
-                        break;
-                    }
-                }
-            }
-        }
-        std::vector<int> order;
-        std::vector<size_t> orderedNew;
-        for (size_t i = 0; i < news.size(); ++i) {
-            if (newToOldIndex[i] >= 0) {
-                Pair(*olds[size_t(newToOldIndex[i])], *news[i]);
-                order.push_back(newToOldIndex[i]);
-                orderedNew.push_back(i);
-            } else {
-                leftNew_.push_back(news[i].get());
-            }
-        }
-        for (size_t i = 0; i < olds.size(); ++i) {
-            if (!oldUsed[i])
-                leftOld_.push_back(olds[i].get());
-        }
-        // Risks kept in their order among the others are not moved; an added or removed
-        // sibling moves nobody.
-        const std::vector<bool> out = OutOfOrder(order);
-        for (size_t k = 0; k < out.size(); ++k) {
-            if (out[k])
-                p_.movedPosition.emplace(news[orderedNew[k]].get(), std::pair<int, int>(order[k], int(orderedNew[k])));
-        }
-    }
-
-    RiskPairing& p_;
-    std::vector<std::pair<const Risk*, const Risk*>> pending_;
-    std::vector<const Risk*> leftOld_;
-    std::vector<const Risk*> leftNew_;
-};
-
-template <typename PathOf>
-void CompareReferences(const Risk& oldRisk, const Risk& newRisk, const PathOf& pathOf, std::vector<ProfileChange>& out)
+// References added and removed (by kind and name), then, when the ones both lists hold stand in
+// another order, that order.
+void CompareReferences(const Risk& oldRisk, const Risk& newRisk, std::vector<ProfileChange>& out)
 {
     const QList<Reference>& olds = oldRisk.References();
     const QList<Reference>& news = newRisk.References();
@@ -233,19 +53,35 @@ void CompareReferences(const Risk& oldRisk, const Risk& newRisk, const PathOf& p
     auto keyOf = [](const Reference& r) { return (r.IsURL ? QStringLiteral("u") : QStringLiteral("f")) + r.Name; };
     for (const Reference& r : olds)
         ++count[keyOf(r)];
+    QStringList keptNew; // the references both hold, in the new order
     for (const Reference& r : news) {
         int& n = count[keyOf(r)];
-        if (n > 0)
+        if (n > 0) {
             --n;
-        else
-            out.push_back({ChangeKind::ReferenceAdded, &oldRisk, &newRisk, pathOf(), QString(), r.Name});
-    }
-    for (const Reference& r : olds) {
-        auto it = count.find(keyOf(r));
-        if (it != count.end() && *it > 0) {
-            --*it;
-            out.push_back({ChangeKind::ReferenceRemoved, &oldRisk, &newRisk, pathOf(), r.Name, QString()});
+            keptNew << keyOf(r);
+        } else {
+            out.push_back({ChangeKind::ReferenceAdded, &oldRisk, &newRisk, QString(), QString(), r.Name});
         }
+    }
+    QStringList keptOld;
+    QHash<QString, int> left = count; // what is left of each old one once the new ones took theirs
+    for (const Reference& r : olds) {
+        auto it = left.find(keyOf(r));
+        if (it != left.end() && *it > 0) {
+            --*it;
+            out.push_back({ChangeKind::ReferenceRemoved, &oldRisk, &newRisk, QString(), r.Name, QString()});
+        } else {
+            keptOld << keyOf(r);
+        }
+    }
+    if (keptOld != keptNew) {
+        auto shown = [](const QStringList& keys) {
+            QStringList names;
+            for (const QString& key : keys)
+                names << key.mid(1);
+            return TextExcerpt(names.join(QStringLiteral(", ")), 60);
+        };
+        out.push_back({ChangeKind::ReferenceOrder, &oldRisk, &newRisk, QString(), shown(keptOld), shown(keptNew)});
     }
 }
 
@@ -289,6 +125,25 @@ void CompareStaff(const Profile& oldProfile, const Profile& newProfile, std::vec
 }
 
 } // namespace
+
+std::size_t PropertiesHash(const Risk& risk)
+{
+    std::size_t hash = std::size_t(risk.Weight());
+    hash = Mix(hash, std::size_t(risk.Is100PerCentRisk()));
+    hash = Mix(hash, std::size_t(risk.TolerableRisk()));
+    hash = Mix(hash, qHash(risk.GetDueDate()));
+    hash = Mix(hash, qHash(risk.Manager(1)));
+    hash = Mix(hash, qHash(risk.Manager(2)));
+    hash = Mix(hash, qHash(risk.Nature()));
+    hash = Mix(hash, qHash(risk.RiskManagementNotes()));
+    hash = Mix(hash, qHash(risk.BudgetText()));
+    hash = Mix(hash, qHash(risk.ActualText()));
+    hash = Mix(hash, qHash(risk.BudgetValue));
+    hash = Mix(hash, qHash(risk.ActualValue));
+    for (const Reference& reference : risk.References())
+        hash = Mix(Mix(hash, qHash(reference.Name)), std::size_t(reference.IsURL));
+    return hash;
+}
 
 QString RiskPathUnder(const Risk& risk, const QString& topName)
 {
@@ -363,13 +218,6 @@ bool SameSubtree(const Risk& a, const Risk& b, bool withName)
     return true;
 }
 
-RiskPairing PairRisks(const Risk& oldTop, const Risk& newTop)
-{
-    RiskPairing pairing;
-    Pairer(pairing).Run(oldTop, newTop);
-    return pairing;
-}
-
 QString ChangeKindName(ChangeKind kind)
 {
     switch (kind) {
@@ -391,6 +239,7 @@ QString ChangeKindName(ChangeKind kind)
     case ChangeKind::Actual: return QStringLiteral("actual");
     case ChangeKind::ReferenceAdded: return QStringLiteral("reference-added");
     case ChangeKind::ReferenceRemoved: return QStringLiteral("reference-removed");
+    case ChangeKind::ReferenceOrder: return QStringLiteral("reference-order");
     case ChangeKind::EmployeeAdded: return QStringLiteral("employee-added");
     case ChangeKind::EmployeeRemoved: return QStringLiteral("employee-removed");
     case ChangeKind::EmployeeChanged: return QStringLiteral("employee-changed");
@@ -406,6 +255,55 @@ QString TextExcerpt(const QString& text, int length)
     if (line.size() > length)
         line = line.left(length) + QStringLiteral("...");
     return line;
+}
+
+namespace {
+
+// Line breaks as one visible mark, so an empty last line shows.
+QString VisibleBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\u21b5")).replace(u'\r', u'\u21b5').replace(u'\n', u'\u21b5');
+}
+
+} // namespace
+
+std::pair<QString, QString> DifferenceExcerpts(const QString& a, const QString& b, int length)
+{
+    const QString x = VisibleBreaks(a);
+    const QString y = VisibleBreaks(b);
+    qsizetype first = 0;
+    while (first < x.size() && first < y.size() && x[first] == y[first])
+        ++first;
+    const qsizetype start = std::max<qsizetype>(0, first - length / 2);
+    auto cut = [start, length](const QString& text) {
+        QString piece = text.mid(start, length);
+        if (piece.isEmpty())
+            piece = QStringLiteral("(end)");
+        if (start > 0)
+            piece.prepend(QStringLiteral("..."));
+        if (start + length < text.size())
+            piece += QStringLiteral("...");
+        return piece;
+    };
+    return {cut(x), cut(y)};
+}
+
+std::pair<QString, QString> ShownValues(const RiskProperty& property, const Risk& a, const Risk& b)
+{
+    QString before = property.shown(a);
+    QString after = property.shown(b);
+    // Two texts that differ only where the excerpt does not reach, or in blanks and line breaks:
+    // the excerpt shows where they part.
+    if (before == after && !property.same(a, b)) {
+        switch (property.kind) {
+        case ChangeKind::Nature: return DifferenceExcerpts(a.Nature(), b.Nature());
+        case ChangeKind::Notes: return DifferenceExcerpts(a.RiskManagementNotes(), b.RiskManagementNotes());
+        case ChangeKind::BudgetNotes: return DifferenceExcerpts(a.BudgetText(), b.BudgetText());
+        case ChangeKind::ActualNotes: return DifferenceExcerpts(a.ActualText(), b.ActualText());
+        default: break;
+        }
+    }
+    return {before, after};
 }
 
 const std::vector<RiskProperty>& RiskProperties()
@@ -469,14 +367,12 @@ void SetEmployeeField(Employee& employee, int field, const QString& value)
     }
 }
 
-ProfileDiff CompareProfiles(const Profile& oldProfile, const Profile& newProfile)
+void CompareProfiles(const Profile& oldProfile, const Profile& newProfile, DiffReceiver& receiver)
 {
     const Risk& oldTop = oldProfile.RootRisk();
     const Risk& newTop = newProfile.RootRisk();
     const RiskPairing pairing = PairRisks(oldTop, newTop);
-    const QString& topName = newTop.Name();
-    ProfileDiff diff;
-    std::vector<ProfileChange>& out = diff.changes;
+    std::vector<ProfileChange> out; // the changes of one risk at a time
 
     // Display order of the new tree; a removed risk follows the changes of its parent.
     std::vector<const Risk*> pending{&newTop};
@@ -484,48 +380,50 @@ ProfileDiff CompareProfiles(const Profile& oldProfile, const Profile& newProfile
         const Risk* risk = pending.back();
         pending.pop_back();
         const Risk* old = pairing.OldOf(risk);
-        // Made only for a risk that changed: full names grow with the depth.
-        QString path;
-        auto pathOf = [&path, risk, &topName]() -> const QString& {
-            if (path.isEmpty())
-                path = RiskPathUnder(*risk, topName);
-            return path;
-        };
         if (!old) {
-            out.push_back({ChangeKind::Added, nullptr, risk, pathOf(), QString(), QString(),
-                           qsizetype(risk->CountSubriskTree())});
+            receiver.Change({ChangeKind::Added, nullptr, risk, QString(), QString(), QString(),
+                             qsizetype(risk->CountSubriskTree())});
             continue;
         }
+        out.clear();
         if (pairing.renamed.count(risk))
-            out.push_back({ChangeKind::Renamed, old, risk, pathOf(), old->Name(), risk->Name()});
+            out.push_back({ChangeKind::Renamed, old, risk, QString(), old->Name(), risk->Name()});
         if (pairing.movedParent.count(risk)) {
-            out.push_back({ChangeKind::Moved, old, risk, pathOf(), RiskPathUnder(*old, topName), pathOf()});
+            out.push_back({ChangeKind::Moved, old, risk, QString(), QString(), QString()}); // places named when written
         } else if (const auto moved = pairing.movedPosition.find(risk); moved != pairing.movedPosition.end()) {
-            out.push_back({ChangeKind::Moved, old, risk, pathOf(),
+            out.push_back({ChangeKind::Moved, old, risk, QString(),
                            QStringLiteral("position %1").arg(moved->second.first + 1),
                            QStringLiteral("position %1").arg(moved->second.second + 1)});
         }
         for (const RiskProperty& property : RiskProperties()) {
-            if (!property.same(*old, *risk))
-                out.push_back({property.kind, old, risk, pathOf(), property.shown(*old), property.shown(*risk)});
-        }
-        CompareReferences(*old, *risk, pathOf, out);
-        for (const auto& child : old->Subrisks()) {
-            if (!pairing.NewOf(child.get())) {
-                out.push_back({ChangeKind::Removed, child.get(), nullptr, pathOf() + QStringLiteral(" \\ ") + child->Name(),
-                               QString(), QString(), qsizetype(child->CountSubriskTree())});
+            if (!property.same(*old, *risk)) {
+                const auto [before, after] = ShownValues(property, *old, *risk);
+                out.push_back({property.kind, old, risk, QString(), before, after});
             }
         }
+        CompareReferences(*old, *risk, out);
+        for (const auto& child : old->Subrisks()) {
+            if (!pairing.NewOf(child.get())) {
+                ProfileChange removed{ChangeKind::Removed, child.get(), nullptr, QString(), QString(), QString(),
+                                      qsizetype(child->CountSubriskTree())};
+                removed.under = risk;
+                out.push_back(removed);
+            }
+        }
+        for (const ProfileChange& change : out)
+            receiver.Change(change);
         const auto& children = risk->Subrisks();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             pending.push_back(it->get());
     }
+    out.clear();
     CompareStaff(oldProfile, newProfile, out);
+    for (const ProfileChange& change : out)
+        receiver.Change(change);
 
     const RiskEvaluation oldValues(oldTop);
     const RiskEvaluation newValues(newTop);
-    diff.oldTopValue = int(oldValues.Rows().front().value);
-    diff.newTopValue = int(newValues.Rows().front().value);
+    receiver.TopValue(int(oldValues.Rows().front().value), int(newValues.Rows().front().value));
     for (const RiskEvaluation::Row& row : newValues.Rows()) {
         if (row.depth == 0)
             continue; // shown apart
@@ -535,8 +433,51 @@ ProfileDiff CompareProfiles(const Profile& oldProfile, const Profile& newProfile
         const int before = int(oldValues.RiskValue(*old));
         const int after = int(row.value);
         if (before != after)
-            diff.values.push_back({old, row.risk, RiskPathUnder(*row.risk, topName), before, after});
+            receiver.Value(*old, *row.risk, before, after);
     }
+}
+
+void NameChange(ProfileChange& change, const QString& topName)
+{
+    if (!change.risk.isEmpty())
+        return;
+    if (change.newRisk)
+        change.risk = RiskPathUnder(*change.newRisk, topName);
+    else if (change.under && change.oldRisk)
+        change.risk = RiskPathUnder(*change.under, topName) + QStringLiteral(" \\ ") + change.oldRisk->Name();
+    if (change.kind == ChangeKind::Moved && change.oldValue.isEmpty() && change.oldRisk) {
+        change.oldValue = RiskPathUnder(*change.oldRisk, topName);
+        change.newValue = change.risk;
+    }
+}
+
+ProfileDiff CompareProfiles(const Profile& oldProfile, const Profile& newProfile)
+{
+    class Collector : public DiffReceiver {
+    public:
+        Collector(ProfileDiff& diff, const QString& topName) : diff_(diff), topName_(topName) {}
+        void Change(const ProfileChange& change) override
+        {
+            diff_.changes.push_back(change);
+            NameChange(diff_.changes.back(), topName_);
+        }
+        void TopValue(int oldValue, int newValue) override
+        {
+            diff_.oldTopValue = oldValue;
+            diff_.newTopValue = newValue;
+        }
+        void Value(const Risk& oldRisk, const Risk& newRisk, int oldValue, int newValue) override
+        {
+            diff_.values.push_back({&oldRisk, &newRisk, RiskPathUnder(newRisk, topName_), oldValue, newValue});
+        }
+
+    private:
+        ProfileDiff& diff_;
+        const QString& topName_;
+    };
+    ProfileDiff diff;
+    Collector collector(diff, newProfile.RootRisk().Name());
+    CompareProfiles(oldProfile, newProfile, collector);
     return diff;
 }
 

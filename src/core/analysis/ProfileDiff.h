@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RiskPairing.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,34 +17,8 @@ class Profile;
 class Risk;
 struct Employee;
 
-// Which risk of one tree is which risk of another. A risk is known by its path of names from the
-// top risk (the top risk's own name is ignored: it follows the file's name). Siblings of the same
-// name are paired by their order among the siblings of that name. A risk left over on both sides
-// of the same pair of parents, whose subrisks and properties are the same but for its own name,
-// is the same risk renamed; a risk left over anywhere whose whole subtree (its name included) is
-// the same as one left over on the other side is the same risk moved to another parent.
-struct RiskPairing {
-    std::unordered_map<const Risk*, const Risk*> oldToNew;
-    std::unordered_map<const Risk*, const Risk*> newToOld;
-    std::unordered_set<const Risk*> renamed;       // risks of the new tree
-    std::unordered_set<const Risk*> movedParent;   // risks of the new tree under another parent
-    // Risks of the new tree out of their old order among their siblings: old and new position.
-    std::unordered_map<const Risk*, std::pair<int, int>> movedPosition;
-
-    const Risk* NewOf(const Risk* oldRisk) const
-    {
-        const auto it = oldToNew.find(oldRisk);
-        return it == oldToNew.end() ? nullptr : it->second;
-    }
-    const Risk* OldOf(const Risk* newRisk) const
-    {
-        const auto it = newToOld.find(newRisk);
-        return it == newToOld.end() ? nullptr : it->second;
-    }
-};
-
-RiskPairing PairRisks(const Risk& oldTop, const Risk& newTop);
-
+// A hash of a risk's own properties and references (not its name nor its subrisks).
+std::size_t PropertiesHash(const Risk& risk);
 // A hash of a risk's subtree: its properties, its subrisks' names and subtrees, in order; its own
 // name only when `withName`. Equal subtrees give equal hashes.
 std::size_t SubtreeHash(const Risk& risk, bool withName);
@@ -69,6 +45,7 @@ enum class ChangeKind {
     Actual,
     ReferenceAdded,
     ReferenceRemoved,
+    ReferenceOrder,
     EmployeeAdded,
     EmployeeRemoved,
     EmployeeChanged,
@@ -84,7 +61,8 @@ struct ProfileChange {
     QString risk;                  // the full name in the new profile (an employee's name for staff)
     QString oldValue;
     QString newValue;
-    qsizetype risks = 1; // the risks added or removed with their subtree
+    qsizetype risks = 1;           // the risks added or removed with their subtree
+    const Risk* under = nullptr;   // a removed risk's parent in the new profile
 };
 
 struct ValueChange {
@@ -105,6 +83,20 @@ struct ProfileDiff {
 
 ProfileDiff CompareProfiles(const Profile& oldProfile, const Profile& newProfile);
 
+// The same comparison handed over piece by piece as it is made: the changes in display order,
+// then the top risk's value, then the other values that moved. A change of a risk comes without
+// its full names (`NameChange` makes them), so a deep tree's names are made one line at a time.
+class DiffReceiver {
+public:
+    virtual ~DiffReceiver() = default;
+    virtual void Change(const ProfileChange& change) = 0;
+    virtual void TopValue(int oldValue, int newValue) = 0;
+    virtual void Value(const Risk& oldRisk, const Risk& newRisk, int oldValue, int newValue) = 0;
+};
+void CompareProfiles(const Profile& oldProfile, const Profile& newProfile, DiffReceiver& receiver);
+// Fills in the full name of a change's risk (and a move's old and new place) under `topName`.
+void NameChange(ProfileChange& change, const QString& topName);
+
 // The full name of a risk with its top risk named `topName` (two profiles then show one name).
 QString RiskPathUnder(const Risk& risk, const QString& topName);
 // A risk's position among its siblings, from 0.
@@ -112,6 +104,9 @@ int SiblingPosition(const Risk& risk);
 
 // A long text as a change shows it: on one line, cut after `length` characters with "...".
 QString TextExcerpt(const QString& text, int length = 40);
+// Two texts as a change shows them when their excerpts would look the same: from a little before
+// where they first differ, line breaks shown as "↵".
+std::pair<QString, QString> DifferenceExcerpts(const QString& a, const QString& b, int length = 40);
 
 // --- the properties of a risk, one by one, as the comparison and the merge see them
 struct RiskProperty {
@@ -122,6 +117,8 @@ struct RiskProperty {
 };
 // Every compared property but the name, the references and the subrisks.
 const std::vector<RiskProperty>& RiskProperties();
+// A property of two risks as a change shows it (texts alike in their excerpts: where they differ).
+std::pair<QString, QString> ShownValues(const RiskProperty& property, const Risk& a, const Risk& b);
 
 // The fields of an employee other than the name, compared and merged one by one.
 QStringList EmployeeFieldNames();

@@ -6,6 +6,7 @@
 #include "model/Risk.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <unordered_set>
@@ -35,22 +36,28 @@ public:
 
     std::vector<MergeConflict> Run()
     {
+        ForEachPreOrder(ours_.RootRisk(), [this](const Risk& risk, int) {
+            for (int i = 1; i <= 2; ++i) {
+                if (!risk.Manager(i).isEmpty())
+                    oursManagers_.insert(risk.Manager(i).toCaseFolded());
+            }
+        });
         std::vector<const Risk*> baseRisks;
         ForEachPreOrder(base_.RootRisk(), [&baseRisks](const Risk& risk, int) { baseRisks.push_back(&risk); });
         for (const Risk* b : baseRisks)
             MergeRisk(*b);
         for (const Risk* b : baseRisks)
             MergeOrder(*b);
-        AddTheirs();
-        for (const auto& [o, t] : moves_)
-            Move(*o, *t);
-        RemoveAll();
+        PlanAdds();
+        PlanMoves();
+        Apply();
         MergeStaff();
         return std::move(conflicts_);
     }
 
 private:
-    QString OursPath(const Risk& risk) const { return RiskPathUnder(risk, topName_); }
+    // Conflicts name a risk by its place in the base, under the merged file's top name.
+    QString BasePath(const Risk& risk) const { return RiskPathUnder(risk, topName_); }
 
     void Conflict(const QString& path, const QString& what, const QString& ours, const QString& theirs)
     {
@@ -66,22 +73,40 @@ private:
         return it == copies_.end() ? nullptr : it->second;
     }
 
-    // Where `t` of theirs goes among the subrisks of `parent`: after the nearest earlier sibling
-    // of theirs that is there, else first.
-    int PositionAfterSiblings(const Risk& t, const Risk& parent) const
+    // A side left the base risk as it was: the same subtree under the same parent.
+    static bool Untouched(const Risk& b, const Risk& side, const RiskPairing& pairing)
     {
-        const Risk* theirsParent = t.Parent();
-        for (int i = SiblingPosition(t) - 1; i >= 0; --i) {
-            const Risk* ours = OursOf(theirsParent->SubriskAt(i));
-            if (ours && ours->Parent() == &parent)
-                return SiblingPosition(*ours) + 1;
-        }
-        return 0;
+        return SameSubtree(b, side, true) && (!b.Parent() || pairing.OldOf(side.Parent()) == b.Parent());
     }
 
-    bool DeepEnough(const Risk& parent, const Risk& subtree) const
+    static QString WhatHappened(const Risk& b, const Risk* side, const RiskPairing& pairing)
     {
-        return parent.Level() + subtree.SubtreeLevels() <= MaximumNestingLevels;
+        if (!side)
+            return QStringLiteral("removed");
+        if (b.Parent() && pairing.OldOf(side->Parent()) != b.Parent())
+            return QStringLiteral("moved");
+        return Untouched(b, *side, pairing) ? QStringLiteral("unchanged") : QStringLiteral("changed");
+    }
+
+    // One side's pairing of `b` was a guess among risks alike: a change of the other side cannot
+    // be put on the right risk, so only a side that left it alone lets the other's stand.
+    bool GuessedPairing(const Risk& b, const Risk* o, const Risk* t)
+    {
+        const bool oursGuess = toOurs_.ambiguous.count(&b) != 0;
+        const bool theirsGuess = toTheirs_.ambiguous.count(&b) != 0;
+        if (!oursGuess && !theirsGuess)
+            return false;
+        const QString ours = WhatHappened(b, o, toOurs_);
+        const QString theirs = WhatHappened(b, t, toTheirs_);
+        if (theirs == u"unchanged")
+            return true; // ours stands
+        if (!oursGuess && ours == u"unchanged")
+            return false; // ours left this very risk alone: theirs' change is taken as usual
+        const bool sameOutcome = (!o && !t) || (o && t && SameSubtree(*o, *t, true) &&
+                                                toOurs_.OldOf(o->Parent()) == toTheirs_.OldOf(t->Parent()));
+        if (!sameOutcome)
+            Conflict(BasePath(b), QStringLiteral("one of several alike"), ours, theirs);
+        return true;
     }
 
     void MergeRisk(const Risk& b)
@@ -89,21 +114,21 @@ private:
         const Risk* o = toOurs_.NewOf(&b);
         const Risk* t = toTheirs_.NewOf(&b);
         const Risk* parent = b.Parent();
+        if (GuessedPairing(b, o, t))
+            return;
         if (o && !t) {
-            // Removed by theirs: taken when ours left the branch as it was.
+            // Removed by theirs: taken when ours left the branch as it was, where it was.
             if (parent && toTheirs_.NewOf(parent)) {
-                if (SameSubtree(b, *o, true))
+                if (Untouched(b, *o, toOurs_))
                     removals_.push_back(o);
                 else
-                    Conflict(OursPath(*o), QStringLiteral("removed"), QStringLiteral("changed"),
-                             QStringLiteral("removed"));
+                    Conflict(BasePath(b), QStringLiteral("removed"), WhatHappened(b, o, toOurs_), QStringLiteral("removed"));
             }
             return;
         }
         if (!o && t) {
-            if (parent && toOurs_.NewOf(parent) && !SameSubtree(b, *t, true))
-                Conflict(RiskPathUnder(b, topName_), QStringLiteral("removed"), QStringLiteral("removed"),
-                         QStringLiteral("changed"));
+            if (parent && toOurs_.NewOf(parent) && !Untouched(b, *t, toTheirs_))
+                Conflict(BasePath(b), QStringLiteral("removed"), QStringLiteral("removed"), WhatHappened(b, t, toTheirs_));
             return;
         }
         if (!o)
@@ -115,34 +140,47 @@ private:
             if (theirsRenamed && !oursRenamed)
                 result.Name() = t->Name();
             else if (theirsRenamed && oursRenamed && o->Name() != t->Name())
-                Conflict(OursPath(*o), QStringLiteral("name"), o->Name(), t->Name());
+                Conflict(BasePath(b), QStringLiteral("name"), o->Name(), t->Name());
         }
         for (const RiskProperty& property : RiskProperties()) {
             const bool oursChanged = !property.same(b, *o);
             const bool theirsChanged = !property.same(b, *t);
-            if (theirsChanged && !oursChanged)
+            if (theirsChanged && !oursChanged) {
                 property.copy(*t, result);
-            else if (theirsChanged && oursChanged && !property.same(*o, *t))
-                Conflict(OursPath(*o), ChangeKindName(property.kind), property.shown(*o), property.shown(*t));
+            } else if (theirsChanged && oursChanged && !property.same(*o, *t)) {
+                const auto [ours, theirs] = ShownValues(property, *o, *t);
+                Conflict(BasePath(b), ChangeKindName(property.kind), ours, theirs);
+            }
         }
+        // References in order: a new order is a change.
         if (b.References() != t->References()) {
             if (b.References() == o->References())
                 result.CopyReferencesFrom(t->References());
             else if (o->References() != t->References())
-                Conflict(OursPath(*o), QStringLiteral("references"), QString::number(o->References().size()),
-                         QString::number(t->References().size()));
+                Conflict(BasePath(b), QStringLiteral("references"), ReferencesShown(*o), ReferencesShown(*t));
         }
         // Moved by theirs under another parent.
         if (parent) {
             const Risk* theirsParentBase = toTheirs_.OldOf(t->Parent());
+            const Risk* oursParentBase = toOurs_.OldOf(o->Parent());
             const bool theirsMoved = theirsParentBase != parent;
-            const bool oursMoved = toOurs_.OldOf(o->Parent()) != parent;
+            const bool oursMoved = oursParentBase != parent;
             if (theirsMoved && !oursMoved)
-                moves_.emplace_back(o, t);
-            else if (theirsMoved && oursMoved && toOurs_.OldOf(o->Parent()) != theirsParentBase)
-                Conflict(OursPath(*o), QStringLiteral("moved"), OursPath(*o->Parent()),
+                moves_.push_back({o, t, false});
+            else if (theirsMoved && oursMoved && !oursParentBase && !theirsParentBase)
+                moves_.push_back({o, t, true}); // both into an added risk: the same one, once adds are known
+            else if (theirsMoved && oursMoved && oursParentBase != theirsParentBase)
+                Conflict(BasePath(b), QStringLiteral("moved"), RiskPathUnder(*o->Parent(), topName_),
                          RiskPathUnder(*t->Parent(), topName_));
         }
+    }
+
+    static QString ReferencesShown(const Risk& risk)
+    {
+        QStringList names;
+        for (const Reference& reference : risk.References())
+            names << reference.Name;
+        return TextExcerpt(names.join(QStringLiteral(", ")), 60);
     }
 
     // Theirs put the subrisks of `b` in another order: taken when ours kept the base order.
@@ -177,7 +215,7 @@ private:
         if (IsSorted(theirsOrder) || oursOrder == theirsOrder)
             return;
         if (!IsSorted(oursOrder)) {
-            Conflict(OursPath(*o), QStringLiteral("order"), QStringLiteral("ours"), QStringLiteral("theirs"));
+            Conflict(BasePath(b), QStringLiteral("order"), QStringLiteral("ours"), QStringLiteral("theirs"));
             return;
         }
         // The common subrisks take theirs' order in the places they hold in ours.
@@ -206,8 +244,33 @@ private:
             result.AddSubrisk(std::move(child));
     }
 
-    // Risks theirs added under a risk of the base: copied into ours, after their earlier sibling.
-    void AddTheirs()
+    // A copy of what theirs added, without the base risks theirs moved into it (they move).
+    std::unique_ptr<Risk> CopyAdded(const Risk& t)
+    {
+        auto top = std::make_unique<Risk>(ours_.MakeNewKey(), t.Name());
+        t.CopyBasicPropertiesTo(*top);
+        copies_.emplace(&t, top.get());
+        std::vector<std::pair<const Risk*, Risk*>> pending;
+        for (int i = t.SubriskCount() - 1; i >= 0; --i)
+            pending.emplace_back(t.SubriskAt(i), top.get());
+        while (!pending.empty()) {
+            const auto [source, parent] = pending.back();
+            pending.pop_back();
+            if (toTheirs_.OldOf(source))
+                continue;
+            auto copy = std::make_unique<Risk>(ours_.MakeNewKey(), source->Name());
+            source->CopyBasicPropertiesTo(*copy);
+            Risk& added = parent->AddSubrisk(std::move(copy));
+            copies_.emplace(source, &added);
+            for (int i = source->SubriskCount() - 1; i >= 0; --i)
+                pending.emplace_back(source->SubriskAt(i), &added);
+        }
+        return top;
+    }
+
+    // Risks theirs added under a risk of the base: copied for ours, to go after their earlier
+    // sibling. The same risk added by both sides is taken once.
+    void PlanAdds()
     {
         std::vector<const Risk*> pending{&theirs_.RootRisk()};
         while (!pending.empty()) {
@@ -221,125 +284,146 @@ private:
                     added.push_back(child.get());
             }
             if (!added.empty())
-                AddUnder(*theirsParent, added);
+                PlanAddsUnder(*theirsParent, added);
         }
     }
 
-    Risk& AddCopy(Risk& parent, int position, const Risk& t)
+    void PlanAddsUnder(const Risk& theirsParent, const std::vector<const Risk*>& added)
     {
-        Risk& copy = position < 0 ? parent.AddSubrisk(t.Clone(ours_.Keys()))
-                                  : parent.InsertSubrisk(position, t.Clone(ours_.Keys()));
-        // The copy's subtree stands for theirs' subtree (risks moved into it are found there).
-        std::vector<std::pair<const Risk*, Risk*>> walk{{&t, &copy}};
-        while (!walk.empty()) {
-            const auto [from, to] = walk.back();
-            walk.pop_back();
-            copies_.emplace(from, to);
-            for (int i = 0; i < from->SubriskCount(); ++i)
-                walk.emplace_back(from->SubriskAt(i), to->SubriskAt(i));
-        }
-        return copy;
-    }
-
-    // The subrisks theirs added under `theirsParent`, in one pass over the subrisks of ours' risk.
-    void AddUnder(const Risk& theirsParent, const std::vector<const Risk*>& added)
-    {
-        Risk* parent = Mutable(toOurs_.NewOf(toTheirs_.OldOf(&theirsParent)));
+        const Risk* baseParent = toTheirs_.OldOf(&theirsParent);
+        Risk* parent = Mutable(toOurs_.NewOf(baseParent));
         if (!parent)
             return; // ours removed the parent: a conflict already
-        QHash<QString, const Risk*> oursAdded;
+        std::unordered_multimap<std::size_t, const Risk*> oursAdded;
+        QHash<QString, const Risk*> oursAddedNames;
         for (const auto& child : parent->Subrisks()) {
-            if (!toOurs_.OldOf(child.get()) && !oursAdded.contains(child->Name()))
-                oursAdded.insert(child->Name(), child.get());
+            if (!toOurs_.OldOf(child.get())) {
+                oursAdded.emplace(SubtreeHash(*child, true), child.get());
+                oursAddedNames.insert(child->Name(), child.get());
+            }
         }
+        std::unordered_set<const Risk*> taken;
         const int parentLevel = parent->Level();
-        std::unordered_set<const Risk*> inserting;
         for (const Risk* t : added) {
-            if (const Risk* twin = oursAdded.value(t->Name())) {
-                if (!SameSubtree(*twin, *t, true))
-                    Conflict(OursPath(*twin), QStringLiteral("added"), QStringLiteral("added"),
-                             QStringLiteral("added differently"));
+            const Risk* twin = nullptr;
+            const auto [first, last] = oursAdded.equal_range(SubtreeHash(*t, true));
+            for (auto it = first; it != last && !twin; ++it) {
+                if (!taken.count(it->second) && SameSubtree(*it->second, *t, true))
+                    twin = it->second;
+            }
+            const QString path = BasePath(*baseParent) + QStringLiteral(" \\ ") + t->Name();
+            if (twin) {
+                taken.insert(twin);
+                copies_.emplace(t, Mutable(twin));
+            } else if (oursAddedNames.contains(t->Name())) {
+                Conflict(path, QStringLiteral("added"), QStringLiteral("added"), QStringLiteral("added differently"));
             } else if (parentLevel + t->SubtreeLevels() > MaximumNestingLevels) {
-                Conflict(OursPath(*parent) + QStringLiteral(" \\ ") + t->Name(), QStringLiteral("added"),
-                         QStringLiteral("(none)"), QStringLiteral("nested too deep"));
+                Conflict(path, QStringLiteral("added"), QStringLiteral("(none)"), QStringLiteral("nested too deep"));
             } else {
-                inserting.insert(t);
+                std::unique_ptr<Risk> copy = CopyAdded(*t);
+                placed_[copy.get()] = parent;
+                inserts_[parent].emplace_back(t, std::move(copy));
             }
-        }
-        if (inserting.empty())
-            return;
-        // Each goes after the nearest earlier sibling of theirs that ours has there (none: first).
-        std::unordered_map<const Risk*, std::vector<const Risk*>> after;
-        const Risk* anchor = nullptr;
-        for (const auto& child : theirsParent.Subrisks()) {
-            if (inserting.count(child.get())) {
-                after[anchor].push_back(child.get());
-                continue;
-            }
-            const Risk* ours = OursOf(child.get());
-            if (ours && ours->Parent() == parent)
-                anchor = ours;
-        }
-        if (inserting.size() == 1) {
-            const auto& [where, risks] = *after.begin();
-            AddCopy(*parent, where ? SiblingPosition(*where) + 1 : 0, *risks.front());
-            return;
-        }
-        auto addAfter = [&](const Risk* where) {
-            const auto it = after.find(where);
-            if (it != after.end()) {
-                for (const Risk* t : it->second)
-                    AddCopy(*parent, -1, *t);
-            }
-        };
-        SubriskList all = parent->TakeAllSubrisks();
-        addAfter(nullptr);
-        for (auto& child : all) {
-            const Risk* kept = child.get();
-            parent->AddSubrisk(std::move(child));
-            addAfter(kept);
         }
     }
 
-    void Move(const Risk& o, const Risk& t)
+    // The parent a risk of ours (or a copy) will have once the merge is made.
+    const Risk* FinalParent(const Risk* risk) const
     {
-        Risk* target = OursOf(t.Parent());
-        if (!target) {
-            Conflict(OursPath(o), QStringLiteral("moved"), OursPath(*o.Parent()),
-                     RiskPathUnder(*t.Parent(), topName_));
-            return;
-        }
-        for (const Risk* up = target; up; up = up->Parent()) {
-            if (up == &o) { // ours moved the new parent into this risk's own branch
-                Conflict(OursPath(o), QStringLiteral("moved"), OursPath(*o.Parent()),
-                         RiskPathUnder(*t.Parent(), topName_));
-                return;
-            }
-        }
-        if (!DeepEnough(*target, o)) {
-            Conflict(OursPath(o), QStringLiteral("moved"), OursPath(*o.Parent()), QStringLiteral("nested too deep"));
-            return;
-        }
-        Risk* parent = o.Parent();
-        std::unique_ptr<Risk> taken = parent->TakeSubrisk(SiblingPosition(o));
-        target->InsertSubrisk(PositionAfterSiblings(t, *target), std::move(taken));
+        const auto it = placed_.find(risk);
+        return it != placed_.end() ? it->second : risk->Parent();
     }
 
-    // Many removals under one parent are made in one pass over its subrisks, not one search each.
-    void RemoveAll()
+    // Theirs' moves, checked one by one against the tree as the earlier ones leave it.
+    void PlanMoves()
     {
-        std::unordered_map<Risk*, std::unordered_set<const Risk*>> byParent;
-        for (const Risk* o : removals_)
-            byParent[o->Parent()].insert(o);
-        for (auto& [parent, gone] : byParent) {
-            if (gone.size() == 1) {
-                parent->TakeSubrisk(SiblingPosition(**gone.begin()));
+        for (const auto& [o, t, oursMoved] : moves_) {
+            const Risk* b = toOurs_.OldOf(o);
+            Risk* target = OursOf(t->Parent());
+            const QString oursPlace = RiskPathUnder(*o->Parent(), topName_);
+            if (oursMoved) {
+                if (target != o->Parent())
+                    Conflict(BasePath(*b), QStringLiteral("moved"), oursPlace, RiskPathUnder(*t->Parent(), topName_));
                 continue;
             }
+            if (!target) {
+                Conflict(BasePath(*b), QStringLiteral("moved"), oursPlace, RiskPathUnder(*t->Parent(), topName_));
+                continue;
+            }
+            int level = 1;
+            bool intoItself = false;
+            for (const Risk* up = target; up; up = FinalParent(up)) {
+                intoItself = intoItself || up == o;
+                ++level;
+            }
+            if (intoItself) { // ours moved the new parent into this risk's own branch
+                Conflict(BasePath(*b), QStringLiteral("moved"), oursPlace, RiskPathUnder(*t->Parent(), topName_));
+                continue;
+            }
+            if (level - 1 + o->SubtreeLevels() > MaximumNestingLevels) {
+                Conflict(BasePath(*b), QStringLiteral("moved"), oursPlace, QStringLiteral("nested too deep"));
+                continue;
+            }
+            placed_[o] = target;
+            moving_.push_back(o);
+            inserts_[target].emplace_back(t, nullptr);
+        }
+    }
+
+    // Takes out every risk that moves and every risk removed, then puts in what moves and what
+    // theirs added: one pass over the subrisks of each parent concerned, however many change.
+    void Apply()
+    {
+        // What moves is taken out first: it may lie inside a branch that is removed.
+        std::unordered_map<const Risk*, std::unique_ptr<Risk>> taken;
+        for (const std::vector<const Risk*>* gone : {&moving_, &removals_}) {
+            std::unordered_map<Risk*, std::unordered_set<const Risk*>> byParent;
+            for (const Risk* o : *gone)
+                byParent[o->Parent()].insert(o);
+            for (auto& [parent, these] : byParent) {
+                SubriskList all = parent->TakeAllSubrisks();
+                for (auto& child : all) {
+                    if (!these.count(child.get()))
+                        parent->AddSubrisk(std::move(child));
+                    else if (gone == &moving_)
+                        taken.emplace(child.get(), std::move(child));
+                }
+            }
+        }
+        for (auto& [parent, entries] : inserts_) {
+            // Each goes after the nearest earlier sibling of theirs that ours has there (none: first).
+            const Risk* theirsParent = entries.front().first->Parent();
+            std::unordered_map<const Risk*, std::unique_ptr<Risk>> coming;
+            for (auto& [t, copy] : entries) {
+                if (copy)
+                    coming.emplace(t, std::move(copy));
+                else
+                    coming.emplace(t, std::move(taken.at(OursOf(t))));
+            }
+            std::unordered_map<const Risk*, std::vector<const Risk*>> after;
+            const Risk* anchor = nullptr;
+            for (const auto& child : theirsParent->Subrisks()) {
+                if (coming.count(child.get())) {
+                    after[anchor].push_back(child.get());
+                    continue;
+                }
+                const Risk* ours = OursOf(child.get());
+                if (ours && ours->Parent() == parent)
+                    anchor = ours;
+            }
+            auto addAfter = [&](const Risk* where) {
+                const auto it = after.find(where);
+                if (it != after.end()) {
+                    for (const Risk* t : it->second)
+                        parent->AddSubrisk(std::move(coming.at(t)));
+                }
+            };
             SubriskList all = parent->TakeAllSubrisks();
+            addAfter(nullptr);
             for (auto& child : all) {
-                if (!gone.count(child.get()))
-                    parent->AddSubrisk(std::move(child));
+                const Risk* kept = child.get();
+                parent->AddSubrisk(std::move(child));
+                addAfter(kept);
             }
         }
     }
@@ -364,7 +448,7 @@ private:
             }
             return true;
         };
-        std::vector<QString> removals;
+        std::vector<const Employee*> removals;
         // Names in theirs' order, then those only the base and ours know.
         QStringList names;
         QSet<QString> seen;
@@ -399,7 +483,7 @@ private:
                     }
                 } else if (o && b && !t) {
                     if (same(b, o))
-                        removals.push_back(o->Key);
+                        removals.push_back(o);
                     else
                         Conflict(name, QStringLiteral("employee removed"), QStringLiteral("changed"),
                                  QStringLiteral("removed"));
@@ -417,8 +501,39 @@ private:
                 }
             }
         }
-        for (const QString& key : removals)
-            ours_.RemoveEmployee(key);
+        // A manager of a risk stays on the staff: one side removed (or renamed) an employee the
+        // other made a manager.
+        QSet<QString> managers;
+        ForEachPreOrder(ours_.RootRisk(), [&managers](const Risk& risk, int) {
+            for (int i = 1; i <= 2; ++i) {
+                if (!risk.Manager(i).isEmpty())
+                    managers.insert(risk.Manager(i).toCaseFolded());
+            }
+        });
+        for (const Employee* employee : removals) {
+            if (managers.contains(employee->Name.toCaseFolded())) {
+                Conflict(employee->Name, QStringLiteral("employee removed"), QStringLiteral("manager of a risk"),
+                         QStringLiteral("removed"));
+            } else {
+                ours_.RemoveEmployee(employee->Key);
+            }
+        }
+        QSet<QString> staff;
+        for (const auto& employee : ours_.EmployeeList())
+            staff.insert(employee->Name.toCaseFolded());
+        for (const auto& employee : theirs_.EmployeeList()) {
+            const QString name = employee->Name.toCaseFolded();
+            if (staff.contains(name) || !managers.contains(name) || oursManagers_.contains(name))
+                continue;
+            // Ours removed them, theirs made them a manager: kept, so no risk names a stranger.
+            staff.insert(name);
+            Conflict(employee->Name, QStringLiteral("employee removed"), QStringLiteral("removed"),
+                     QStringLiteral("manager of a risk"));
+            Employee& kept = ours_.CreateEmployee(employee->Name);
+            for (int f = 0; f < fields; ++f)
+                SetEmployeeField(kept, f, EmployeeField(*employee, f));
+        }
+
     }
 
     const Profile& base_;
@@ -428,9 +543,19 @@ private:
     const RiskPairing toTheirs_;
     const QString topName_;
     std::vector<MergeConflict> conflicts_;
-    std::vector<std::pair<const Risk*, const Risk*>> moves_; // ours, theirs
+    struct Move {
+        const Risk* ours;
+        const Risk* theirs;
+        bool oursMoved; // as well, into a risk it added
+    };
+    std::vector<Move> moves_;
+    std::vector<const Risk*> moving_;                        // the moves that are made
     std::vector<const Risk*> removals_;
-    std::unordered_map<const Risk*, Risk*> copies_; // theirs -> its copy in ours
+    std::unordered_map<const Risk*, Risk*> copies_; // theirs -> its copy in ours (or ours' own twin)
+    std::unordered_map<const Risk*, const Risk*> placed_; // a risk moved or added -> its new parent
+    // What goes under a parent of ours: theirs' risk, with its copy when it was added.
+    std::unordered_map<Risk*, std::vector<std::pair<const Risk*, std::unique_ptr<Risk>>>> inserts_;
+    QSet<QString> oursManagers_; // case-folded, before the merge
 };
 
 } // namespace

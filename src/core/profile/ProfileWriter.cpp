@@ -242,9 +242,14 @@ void ForEachTextPiece(QStringView text, Line line)
         const qsizetype lineBreak = FindLineBreak(text, start);
         const QStringView piece = lineBreak < 0 ? text.mid(start) : text.mid(start, lineBreak - start);
         line(piece.isEmpty() ? kEmptyPiece : piece);
-        if (lineBreak < 0 || lineBreak + 2 >= text.size())
+        if (lineBreak < 0)
             break;
         start = lineBreak + 2;
+        // A text ending in a line break has an empty last line: written, or the next save loses it.
+        if (start >= text.size()) {
+            line(kEmptyPiece);
+            break;
+        }
     }
 }
 
