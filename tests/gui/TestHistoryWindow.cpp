@@ -194,8 +194,9 @@ void TestHistoryWindow::doubleClickComparesWithoutFiles()
     QVERIFY2(summary.contains(QStringLiteral("from 'Scheme.qrv at ") + repo_.Id(QStringLiteral("HEAD~3")).left(7) +
                               QStringLiteral("' to the open profile")),
              qPrintable(summary));
-    // Beta was renamed and eliminated since: no longer the same risk to the comparison.
-    QVERIFY2(changes.contains(QStringLiteral("Scheme \\ Beta|removed")), qPrintable(changes.join(u'\n')));
+    // Beta was renamed Gamma and eliminated since: still the same risk to the comparison.
+    QVERIFY2(changes.contains(QStringLiteral("Scheme \\ Gamma|renamed")), qPrintable(changes.join(u'\n')));
+    QVERIFY2(!changes.contains(QStringLiteral("Scheme \\ Beta|removed")), qPrintable(changes.join(u'\n')));
     QVERIFY2(changes.contains(QStringLiteral("Scheme \\ Delta|added")), qPrintable(changes.join(u'\n')));
 
     // The newest commit, by Enter.
