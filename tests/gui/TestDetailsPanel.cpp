@@ -1,3 +1,4 @@
+#include "CommandPairChecks.h"
 #include "MainWindowFixture.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/Twips.h"
@@ -42,6 +43,7 @@ private slots:
     void weightPromptAsksAgainUntilValid();
     void eliminatingAppendsNotesAndUpdatesTree();
     void cancellingNotesPromptLeavesRiskPresent();
+    void eliminateAndReinstateAreCommands();
     void topRiskAloneShowsTolerableControlsAndValuePopup();
     void statusPictureFollowsValueAndDueDate_data();
     void statusPictureFollowsValueAndDueDate();
@@ -447,6 +449,14 @@ void TestDetailsPanel::cancellingNotesPromptLeavesRiskPresent()
     QVERIFY(Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(2)"))->isChecked());
     QVERIFY(!Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(1)"))->isChecked());
     QCOMPARE(TreeText(QStringLiteral("C")), QStringLiteral("C, Risk 100%"));
+}
+
+void TestDetailsPanel::eliminateAndReinstateAreCommands()
+{
+    fixture_->Build();
+    Select(QStringLiteral("C"));
+    const Risk* c = fixture_->Find(QStringLiteral("C"));
+    CheckCommandPair(fixture_->window.get(), fixture_->prompts, [c] { return c->Is100PerCentRisk(); });
 }
 
 void TestDetailsPanel::topRiskAloneShowsTolerableControlsAndValuePopup()

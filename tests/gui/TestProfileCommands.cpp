@@ -568,11 +568,13 @@ void TestProfileCommands::autosave_data()
     QTest::addColumn<bool>("titled");
     QTest::addColumn<int>("busyTick"); // 0: never busy
     QTest::addColumn<QList<int>>("savingTicks");
-    QTest::newRow("every third minute, also without changes") << 3 << true << 0 << QList<int>{3, 6};
-    QTest::newRow("every minute") << 1 << true << 0 << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("busy: waits for the next tick") << 2 << true << 2 << QList<int>{3, 5};
-    QTest::newRow("untitled: never") << 1 << false << 0 << QList<int>{};
-    QTest::newRow("0 = off") << 0 << true << 0 << QList<int>{};
+    QTest::addColumn<bool>("changed"); // a change made before every tick
+    QTest::newRow("every third minute") << 3 << true << 0 << QList<int>{3, 6} << true;
+    QTest::newRow("every minute") << 1 << true << 0 << QList<int>{1, 2, 3, 4, 5, 6} << true;
+    QTest::newRow("busy: waits for the next tick") << 2 << true << 2 << QList<int>{3, 5} << true;
+    QTest::newRow("unchanged: never") << 1 << true << 0 << QList<int>{} << false;
+    QTest::newRow("untitled: never") << 1 << false << 0 << QList<int>{} << true;
+    QTest::newRow("0 = off") << 0 << true << 0 << QList<int>{} << true;
 }
 
 void TestProfileCommands::autosave()
@@ -581,14 +583,19 @@ void TestProfileCommands::autosave()
     QFETCH(bool, titled);
     QFETCH(int, busyTick);
     QFETCH(QList<int>, savingTicks);
+    QFETCH(bool, changed);
     const QString path = titled ? SaveSample(QStringLiteral("Auto.qrv")) : QString();
     if (!titled)
         Commands().SetCurrentProfileFile(QString());
     App().settings.AutosaveMinutes = minutes;
+    const QByteArray bytes = titled ? ReadBytes(path) : QByteArray();
+    fixture_->window->ShowStatusMessage(QStringLiteral("Before"));
 
     QList<int> saved;
     for (int tick = 1; tick <= 6; ++tick) {
         const int before = SaveCount();
+        if (changed)
+            App().profile.SetModified();
         if (tick == busyTick)
             fixture_->window->Progress().SetBusy(true, QString());
         Commands().AutosaveTick();
@@ -601,6 +608,11 @@ void TestProfileCommands::autosave()
     }
     QCOMPARE(saved, savingTicks);
     QVERIFY(fixture_->prompts.Questions.isEmpty());
+    if (!changed) {
+        // The file keeps its bytes (and time stamp) and the status bar says nothing of the tick.
+        QCOMPARE(ReadBytes(path), bytes);
+        QCOMPARE(Status(), QStringLiteral("Before"));
+    }
 }
 
 void TestProfileCommands::autosaveTimerRunsOnlyOnceStarted()

@@ -187,8 +187,8 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
     progress.SetBusy(true, status);
     const Profile& profile = app_.profile;
     const QString file = profile.CurrentProfileFile;
-    const QString error =
-        WriteProfileFile(file, profile, profile.RootRisk(), true, AllPropertyFlags(true), app_.clock, &app_.log);
+    const QString error = WriteProfileFile(file, profile, profile.RootRisk(), true, AllPropertyFlags(true), app_.clock,
+                                           &app_.log, app_.paths.StartupDirectory());
     if (error.isEmpty()) {
         fileStamp_ = FileStamp::Take(file);
         window_.ShowStatusMessage(QStringLiteral("Risk profile saved to '") + file + u'\'');
@@ -234,7 +234,9 @@ void ProfileCommands::AutosaveTick()
         return;
     autosaveMinuteCount_ = 0;
     const QString file = app_.profile.CurrentProfileFile;
-    if (file.isEmpty())
+    // An unchanged profile already equals its file: rewriting it would only give the file a new
+    // time stamp (a profile kept in git would show as changed).
+    if (file.isEmpty() || !app_.profile.ProfileModified)
         return;
     if (ChangedByAnotherProgram(file)) {
         window_.ShowStatusMessage(QStringLiteral("Autosave skipped: the file '") + file +

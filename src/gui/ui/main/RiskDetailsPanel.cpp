@@ -5,6 +5,7 @@
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
+#include "edit/CommandButtonPair.h"
 #include "edit/RiskEditRoutines.h"
 #include "RiskTreeModel.h"
 #include "StatusPictures.h"
@@ -14,7 +15,6 @@
 #include "util/WindowRoutines.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -207,15 +207,13 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
     lblWeightPercent_ = MakeLabel(page, "lblWeightPercent", QStringLiteral("100%"));
     PlaceOnTab(lblWeightPercent_, 1005, 630, 615, 255);
 
-    auto* group = new QButtonGroup(this);
     for (int i : {1, 2}) {
         auto* button =
             new QPushButton(i == 1 ? QStringLiteral("Eliminate Risk") : QStringLiteral("Reinstate Risk"), page);
         button->setObjectName(QStringLiteral("optIs100PerCentRisk(%1)").arg(i));
-        button->setCheckable(true);
-        group->addButton(button, i);
         optIs100PerCentRisk_[size_t(i)] = button;
     }
+    MakeCommandButtonPair(optIs100PerCentRisk_[1], optIs100PerCentRisk_[2]);
     PlaceOnTab(optIs100PerCentRisk_[1], 120, 945, 1455, 330);
     PlaceOnTab(optIs100PerCentRisk_[2], 120, 1275, 1455, 360);
 
@@ -376,7 +374,13 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     for (QWidget* widget : {static_cast<QWidget*>(lblWeight_), static_cast<QWidget*>(txtWeight_),
                             static_cast<QWidget*>(updownWeight_), static_cast<QWidget*>(lblWeightPercent_)})
         widget->setVisible(!isTop);
-    frameRiskDetails_->setTitle(WithoutAccessKeys(risk.Name()));
+    // A long name would run past the frame's edge: cut with an ellipsis, whole in the tooltip.
+    const QString name = OneLineText(risk.Name());
+    const QString shown = frameRiskDetails_->fontMetrics().elidedText(name, Qt::ElideRight,
+                                                                      frameRiskDetails_->width() - Px(360));
+    frameRiskDetails_->setTitle(WithoutAccessKeys(shown));
+    frameRiskDetails_->setToolTip(shown == name ? QString() : PlainToolTip(name));
+    frameRiskDetails_->setAccessibleName(shown == name ? QString() : name);
     txtNature_->setPlainText(NotesForEditor(risk.Nature()));
     ShowRiskBars(value, tolerable);
     updownWeight_->setValue(risk.Weight());
