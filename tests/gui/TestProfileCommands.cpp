@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -44,6 +46,7 @@ private slots:
     void autosave_data();
     void autosave();
     void autosaveTimerRunsOnlyOnceStarted();
+    void titleMarksUnsavedChanges();
     void autosaveOnAFullDiskKeepsFileAndChanges_data();
     void autosaveOnAFullDiskKeepsFileAndChanges();
     void failingLogOrSettingsNeverStopASave_data();
@@ -69,6 +72,12 @@ private:
     Risk& Root() const { return App().profile.RootRisk(); }
     QString ProfilePath(const QString& name) const { return App().paths.ProfilesFolder() + u'/' + name; }
     QString Status() const { return fixture_->Child<QLabel>(QStringLiteral("sbMainText"))->text(); }
+    // The title as the window system shows it: "[*]" is "*" while there are unsaved changes.
+    QString Title() const
+    {
+        QString title = fixture_->window->windowTitle();
+        return title.replace(QStringLiteral("[*]"), fixture_->window->isWindowModified() ? QStringLiteral("*") : QString());
+    }
     QStringList Names(const Risk& parent) const
     {
         QStringList names;
@@ -151,7 +160,7 @@ void TestProfileCommands::saveAsAndReopenFollowTheFile()
     fixture_->Action("mnuFileSaveAs")->trigger();
 
     QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Branch A.QRV - Quorvane"));
     QCOMPARE(Root().Name(), QStringLiteral("Branch A"));
     QCOMPARE(fixture_->window->Model().IndexOf(&Root()).data().toString().section(u',', 0, 0),
              QStringLiteral("Branch A"));
@@ -174,7 +183,7 @@ void TestProfileCommands::saveAsAndReopenFollowTheFile()
     App().profile.SetModified();
     App().ClipboardRisk = Root().SubriskAt(1)->Clone(App().profile.Keys());
     QVERIFY(Commands().OpenOrCreateProfile(first));
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Branch A.QRV - Quorvane"));
     QCOMPARE(App().profile.CurrentProfileFile, first);
     QCOMPARE(Root().Name(), QStringLiteral("Branch A"));
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -212,7 +221,7 @@ void TestProfileCommands::cancelledFileQuestionChangesNothing()
     QCOMPARE(fixture_->prompts.Questions, QStringList{question});
     QCOMPARE(App().profile.ProfileModified, modified);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Untitled - Quorvane"));
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     QVERIFY(QDir(App().paths.ProfilesFolder()).isEmpty());
     QVERIFY(App().settings.RecentFilesList.Files().isEmpty());
@@ -377,7 +386,7 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
     if (!content.isEmpty())
         QCOMPARE(ReadBytes(path), content);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Untitled - Quorvane"));
     QCOMPARE(Root().Name(), QStringLiteral("Entity Risks"));
     QCOMPARE(Root().SubriskCount(), 0);
     QVERIFY(!App().profile.ProfileModified);
@@ -615,6 +624,30 @@ void TestProfileCommands::autosave()
     }
 }
 
+void TestProfileCommands::titleMarksUnsavedChanges()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    QCOMPARE(fixture_->window->windowHandle()->title(), Title());
+    // A typing run in a box of the details panel is a step: the title marks it at once.
+    fixture_->Click(QStringLiteral("C"));
+    auto* notes = fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("ab"));
+    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    QCOMPARE(fixture_->window->windowHandle()->title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    // Undone back to the saved state, the mark goes; redone, it comes back; saved, it goes.
+    fixture_->Action("mnuEditUndo")->trigger();
+    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    fixture_->Action("mnuEditRedo")->trigger();
+    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    // A file whose own name holds the mark keeps it as written.
+    Commands().SetCurrentProfileFile(ProfilePath(QStringLiteral("odd[*].qrv")));
+    QCOMPARE(Title(), QStringLiteral("odd[*].qrv - Quorvane"));
+}
+
 void TestProfileCommands::autosaveTimerRunsOnlyOnceStarted()
 {
     auto* timer = fixture_->window->findChild<QTimer*>(QStringLiteral("tmrAutosave"));
@@ -741,7 +774,7 @@ void TestProfileCommands::createNewProfileFromTheWindow()
     QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Enter the new filename")});
     QVERIFY(App().ProfileOpened);
     QCOMPARE(App().profile.CurrentProfileFile, path);
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Fresh Start.qrv - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Fresh Start.qrv - Quorvane"));
     QCOMPARE(Root().Name(), QStringLiteral("Fresh Start"));
     QCOMPARE(Root().SubriskCount(), 0);
     QVERIFY(ReadFile(path).contains(QStringLiteral("\nRisk=Fresh Start\r\n")));

@@ -16,6 +16,7 @@
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTreeView>
 
 namespace qrv {
@@ -25,9 +26,23 @@ namespace {
 const QString kAppName = QStringLiteral("Quorvane");
 const QString kSaving = QStringLiteral("Saving - Please Wait");
 
+// The title's "[*]" becomes "*" while the profile has unsaved changes.
+void ShowModifiedFlag(QWidget& window, const Profile& profile)
+{
+    if (window.isWindowModified() != profile.ProfileModified && window.windowTitle().contains(QStringLiteral("[*]")))
+        window.setWindowModified(profile.ProfileModified);
+}
+
 } // namespace
 
-ProfileCommands::ProfileCommands(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app) {}
+ProfileCommands::ProfileCommands(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app)
+{
+    // Steps, their undo and redo, loads and saves all set or clear the flag: the title follows
+    // it whenever the program has finished what it was doing, whoever changed it.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { ShowModifiedFlag(window_, app_.profile); });
+}
 
 QString ProfileCommands::DefaultProfilePath() const
 {
@@ -54,11 +69,13 @@ QString ProfileCommands::ShowSaveFileDialog(const QString& title, const QString&
 void ProfileCommands::SetModified()
 {
     app_.profile.SetModified();
+    ShowModifiedFlag(window_, app_.profile);
 }
 
 void ProfileCommands::ClearModified()
 {
     app_.profile.ClearModified();
+    ShowModifiedFlag(window_, app_.profile);
 }
 
 void ProfileCommands::AddRecentFile(const QString& path)
@@ -80,12 +97,16 @@ void ProfileCommands::SetCurrentProfileFile(const QString& path)
     Risk& root = profile.RootRisk();
     const QString oldName = root.Name();
     if (path.isEmpty()) {
-        window_.setWindowTitle(QStringLiteral("Untitled - ") + kAppName);
+        window_.setWindowTitle(QStringLiteral("Untitled[*] - ") + kAppName);
         root.Name() = UntitledRootName;
     } else {
-        window_.setWindowTitle(FileNameOfPath(path) + QStringLiteral(" - ") + kAppName);
+        // A "[*]" in the file's own name stays as it is: Qt reads "[*][*]" as the plain text.
+        QString name = FileNameOfPath(path);
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        window_.setWindowTitle(name + QStringLiteral("[*] - ") + kAppName);
         profile.RenameRootRisk(FileNameOfPath(path));
     }
+    ShowModifiedFlag(window_, profile);
     if (root.Name() == oldName)
         return;
     window_.Model().RefreshRiskText(root);

@@ -27,21 +27,26 @@
 #include "util/UserPrompts.h"
 #include "util/WindowRoutines.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QEvent>
 #include <QTimer>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -88,6 +93,13 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const 
     return action;
 }
 
+bool IsTextBox(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
+}
+
 // Lets the main window's menu shortcuts take the keys that its text boxes would claim.
 class MenuShortcutsFirst : public QObject {
 public:
@@ -98,6 +110,11 @@ public:
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_)
+            return false;
+        // Ctrl+A selects a text box's text, as in every program (Add Subrisk keeps it elsewhere).
+        // The other menu keys are none a text box uses, but Undo and Redo, which stay the
+        // profile's: a run of typing is one of its steps.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll) && IsTextBox(widget))
             return false;
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (QAction* action : window_->findChildren<QAction*>()) {
