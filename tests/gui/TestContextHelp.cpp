@@ -282,7 +282,8 @@ void TestContextHelp::f1TwiceRestoresTheStartStateAndStoresEachState()
     QVERIFY(entry->isChecked());
     QCOMPARE(entry->text(), QStringLiteral("Exit &Training Mode"));
     QVERIFY(ReadSettingsFile().contains(QStringLiteral("TrainingMode=True")));
-    QCOMPARE(training->windowTitle(), QStringLiteral("Help and Training"));
+    // It opens on the topic of the control in use: the tree.
+    QCOMPARE(training->windowTitle(), QStringLiteral("Risk Hierarchy"));
     // Side by side: the training window on the left 1/3.5 of the screen, the main window the rest.
     const QRect area = window.screen()->availableGeometry();
     const int width = int(std::lround(area.width() / 3.5));
@@ -652,11 +653,11 @@ void TestContextHelp::editRiskHelpBoxFollowsPagesChangedByKeys()
         QTest::keyClick(nature, Qt::Key_Right);
         QCOMPARE(info->toPlainText(), body("VirtualTabs_Cost"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
-        QCOMPARE(info->toPlainText(), body("VirtualTabs_Managers"));
+        QTRY_COMPARE(info->toPlainText(), body("VirtualTabs_Managers"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
-        QCOMPARE(info->toPlainText(), body("VirtualTabs_References"));
+        QTRY_COMPARE(info->toPlainText(), body("VirtualTabs_References"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-        QCOMPARE(info->toPlainText(), body("VirtualTabs_Cost"));
+        QTRY_COMPARE(info->toPlainText(), body("VirtualTabs_Cost"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
     });
 }

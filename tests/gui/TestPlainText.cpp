@@ -254,11 +254,16 @@ void TestPlainText::longNamesFitTheirWindows()
     Risk* named = fixture_->Find(QStringLiteral("A"));
     named->Name() = name;
     fixture_->window->ShowNewProfile();
-    fixture_->Click(name);
+    fixture_->window->SelectRiskNode(named, true);
     auto* frame = fixture_->Child<QGroupBox>(QStringLiteral("frameRiskDetails"));
-    QVERIFY(frame->title().endsWith(QChar(0x2026)));
+    QVERIFY2(frame->title().endsWith(QChar(0x2026)), qPrintable(frame->title()));
     QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
     QCOMPARE(ShownTip(frame->toolTip()), name);
+    // Cut again to a wider frame.
+    const QString narrow = frame->title();
+    frame->resize(frame->width() + 200, frame->height());
+    QVERIFY(frame->title().size() > narrow.size());
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
 
     // A message quoting it wraps the name inside the box.
     DesktopPrompts prompts;

@@ -75,6 +75,8 @@ private:
     // The title as the window system shows it: "[*]" is "*" while there are unsaved changes.
     QString Title() const
     {
+        if (const QWindow* shown = fixture_->window->windowHandle())
+            return shown->title();
         QString title = fixture_->window->windowTitle();
         return title.replace(QStringLiteral("[*]"), fixture_->window->isWindowModified() ? QStringLiteral("*") : QString());
     }
@@ -627,22 +629,21 @@ void TestProfileCommands::autosave()
 void TestProfileCommands::titleMarksUnsavedChanges()
 {
     const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    QVERIFY(fixture_->window->windowHandle());
     QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
-    QCOMPARE(fixture_->window->windowHandle()->title(), Title());
     // A typing run in a box of the details panel is a step: the title marks it at once.
     fixture_->Click(QStringLiteral("C"));
     auto* notes = fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"));
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("ab"));
-    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
-    QCOMPARE(fixture_->window->windowHandle()->title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
     // Undone back to the saved state, the mark goes; redone, it comes back; saved, it goes.
     fixture_->Action("mnuEditUndo")->trigger();
-    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
     fixture_->Action("mnuEditRedo")->trigger();
-    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
     QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
-    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
     // A file whose own name holds the mark keeps it as written.
     Commands().SetCurrentProfileFile(ProfilePath(QStringLiteral("odd[*].qrv")));
     QCOMPARE(Title(), QStringLiteral("odd[*].qrv - Quorvane"));

@@ -63,8 +63,11 @@ void MakeCommandButtonPair(QPushButton* first, QPushButton* second)
                 partner->setChecked(false);
         });
         // A click on the pressed button leaves it pressed; whoever listens decides what it does.
+        // (A click on the other one may have been answered by undoing it, which unchecks it too.)
+        QObject::connect(button, &QPushButton::pressed, button,
+                         [button] { button->setProperty("qrvWasChecked", button->isChecked()); });
         QObject::connect(button, &QPushButton::clicked, button, [button](bool checked) {
-            if (!checked) {
+            if (!checked && button->property("qrvWasChecked").toBool()) {
                 const QSignalBlocker quiet(button);
                 button->setChecked(true);
             }

@@ -18,6 +18,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QTreeView>
+#include <QUndoStack>
 
 namespace qrv {
 
@@ -42,6 +43,10 @@ ProfileCommands::ProfileCommands(frmMain& window, AppContext& app) : QObject(&wi
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] { ShowModifiedFlag(window_, app_.profile); });
+    // Steps, undo, redo and saves show at once (the history has followed its clean state by then).
+    QUndoStack* stack = &window_.History().Stack();
+    connect(stack, &QUndoStack::cleanChanged, this, [this] { ShowModifiedFlag(window_, app_.profile); });
+    connect(stack, &QUndoStack::indexChanged, this, [this] { ShowModifiedFlag(window_, app_.profile); });
 }
 
 QString ProfileCommands::DefaultProfilePath() const
@@ -214,6 +219,7 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
         fileStamp_ = FileStamp::Take(file);
         window_.ShowStatusMessage(QStringLiteral("Risk profile saved to '") + file + u'\'');
         window_.History().MarkSaved();
+        ShowModifiedFlag(window_, app_.profile);
         progress.SetBusy(false, QStringLiteral("Saving is complete."));
     } else {
         // The old file is intact and the changes exist only here: they stay marked unsaved, and

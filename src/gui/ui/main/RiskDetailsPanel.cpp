@@ -115,6 +115,47 @@ QString Percent(int value)
     return QString::number(value) + u'%';
 }
 
+// A frame's title that would run past its edge: cut with an ellipsis, whole in the tooltip, cut
+// again when the frame changes size.
+class ElidedTitle final : public QObject {
+public:
+    explicit ElidedTitle(QGroupBox* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
+
+    static void Set(QGroupBox* frame, const QString& text)
+    {
+        ElidedTitle* title = nullptr;
+        for (QObject* child : frame->children()) {
+            if (auto* made = dynamic_cast<ElidedTitle*>(child))
+                title = made;
+        }
+        if (!title)
+            title = new ElidedTitle(frame);
+        title->text_ = text;
+        title->Show();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            Show();
+        return false;
+    }
+
+private:
+    void Show()
+    {
+        const QString shown =
+            frame_->fontMetrics().elidedText(text_, Qt::ElideRight, std::max(0, frame_->width() - Px(360)));
+        frame_->setTitle(WithoutAccessKeys(shown));
+        frame_->setToolTip(shown == text_ ? QString() : PlainToolTip(text_));
+        frame_->setAccessibleName(shown == text_ ? QString() : text_);
+    }
+
+    QGroupBox* frame_;
+    QString text_;
+};
+
 } // namespace
 
 void RiskDetailsPanel::PlaceOnTab(QWidget* widget, int left, int top, int width, int height)
@@ -374,13 +415,7 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     for (QWidget* widget : {static_cast<QWidget*>(lblWeight_), static_cast<QWidget*>(txtWeight_),
                             static_cast<QWidget*>(updownWeight_), static_cast<QWidget*>(lblWeightPercent_)})
         widget->setVisible(!isTop);
-    // A long name would run past the frame's edge: cut with an ellipsis, whole in the tooltip.
-    const QString name = OneLineText(risk.Name());
-    const QString shown = frameRiskDetails_->fontMetrics().elidedText(name, Qt::ElideRight,
-                                                                      frameRiskDetails_->width() - Px(360));
-    frameRiskDetails_->setTitle(WithoutAccessKeys(shown));
-    frameRiskDetails_->setToolTip(shown == name ? QString() : PlainToolTip(name));
-    frameRiskDetails_->setAccessibleName(shown == name ? QString() : name);
+    ElidedTitle::Set(frameRiskDetails_, OneLineText(risk.Name()));
     txtNature_->setPlainText(NotesForEditor(risk.Nature()));
     ShowRiskBars(value, tolerable);
     updownWeight_->setValue(risk.Weight());
