@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmWhereToAct.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -152,6 +153,7 @@ void TestAnalysisWindows::whereToActGrowsAndKeepsItsSize()
         grown = window->size();
         grownNameWidth = list->header()->sectionSize(1);
         close = window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->geometry();
+        window->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-where-to-act-grown.png")));
         window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     });
     fixture.Action("mnuToolsWhereToAct")->trigger();

@@ -154,6 +154,8 @@ void TestCompareWindow::opensBesideTheProfileAndSaysNoChangesPlainly()
     QString summary;
     WhenModal<frmCompare>([&](frmCompare* window) {
         summary = window->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
+        QApplication::processEvents();
+        window->grab().save(QStringLiteral(QRV_SCREENSHOT_DIR "/compare-with-no-changes.png"));
         window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     });
     fixture.Action("mnuFileCompare")->trigger();

@@ -259,6 +259,7 @@ void TestPlainText::longNamesFitTheirWindows()
     QVERIFY2(frame->title().endsWith(QChar(0x2026)), qPrintable(frame->title()));
     QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
     QCOMPARE(ShownTip(frame->toolTip()), name);
+    frame->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-long-name-frame.png")));
     // Cut again to a wider frame.
     const QString narrow = frame->title();
     frame->resize(frame->width() + 200, frame->height());
@@ -280,6 +281,8 @@ void TestPlainText::longNamesFitTheirWindows()
         needed = label->fontMetrics().boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, label->text()).width();
         boxWidth = box->frameGeometry().width();
         screen = box->screen()->availableGeometry().width();
+        // For a look by eye.
+        box->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-long-name-message.png")));
         box->button(QMessageBox::No)->click();
     });
     QVERIFY(!prompts.AskYesNo(QStringLiteral("Are you sure you want to delete the risk '") + name + QStringLiteral("'?"),
