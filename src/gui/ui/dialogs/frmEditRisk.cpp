@@ -472,6 +472,7 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
     scratch.CopyReferencesFrom(newReferences_);
 
     Risk* changed = nullptr;
+    bool modified = true;
     if (adding) {
         if (actions_.AddNewSubrisk)
             changed = actions_.AddNewSubrisk(scratch);
@@ -481,9 +482,12 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
         scratch.CopyBasicPropertiesTo(*changed);
         if (actions_.SelectRiskNode)
             actions_.SelectRiskNode(*changed);
+        // OK with nothing changed is no change.
+        modified = !before_ || RiskFields::Of(*changed) != *before_;
         RecordChanges();
     }
-    app_.profile.SetModified();
+    if (modified)
+        app_.profile.SetModified();
     if (changed && actions_.RefreshRiskPath)
         actions_.RefreshRiskPath(*changed);
     riskChanged_ = false;
