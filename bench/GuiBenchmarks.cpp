@@ -5,12 +5,16 @@
 #include "state/AppContext.h"
 #include "ui/main/HierarchyCommands.h"
 #include "ui/main/ProfileCommands.h"
-#include "ui/main/ProfileHistory.h"
-#include "ui/main/UndoCommands.h"
+#include "history/ProfileHistory.h"
+#include "history/UndoCommands.h"
 #include "ui/main/RiskDetailsPanel.h"
-#include "ui/main/RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
+#include "ui/dialogs/RiskMapView.h"
 #include "util/UserPrompts.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -197,6 +201,24 @@ void BM_UndoWithLongHistory(benchmark::State& state)
     history.Clear();
 }
 
+// The Risk Map window's picture of the whole profile: laid out afresh (as after an edit) and
+// drawn, at 1200 x 800.
+void BM_RiskMap(benchmark::State& state)
+{
+    LargeWindow& large = Window(int(state.range(0)));
+    RiskMapView view(large.app.profile);
+    view.resize(1200, 800);
+    view.SetToday(large.clock.Today());
+    view.ShowRisk(&large.app.profile.RootRisk());
+    QImage picture(view.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.Invalidate();
+        QPainter painter(&picture);
+        view.Draw(painter, view.size());
+    }
+    benchmark::DoNotOptimize(view.Cells().size());
+}
+
 // File > Open of a large profile, from the chosen file to the tree shown; the profile it
 // replaces is the same size.
 void BM_OpenProfile(benchmark::State& state)
@@ -228,6 +250,7 @@ void BM_OpenProfile(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_OpenProfile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RiskMap)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRisk)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditWeight)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInDefinition)->Arg(100000)->Unit(benchmark::kMillisecond);

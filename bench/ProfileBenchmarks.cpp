@@ -4,6 +4,7 @@
 #include "analysis/ProfileMerge.h"
 #include "analysis/ProfileHealth.h"
 #include "analysis/RiskFinder.h"
+#include "analysis/RiskMapSvg.h"
 #include "analysis/WhereToAct.h"
 #include "model/RiskEvaluation.h"
 #include "profile/ProfileLoader.h"
@@ -149,6 +150,16 @@ void BM_TopRiskValueOnDemand(benchmark::State& state)
 }
 
 // Where to act: evaluation, points removed of every risk, ranking of leaves and branches.
+// quorvane-cli map: the layout and the SVG text of the whole profile, at the default depth.
+void BM_RiskMapSvg(benchmark::State& state)
+{
+    Profile profile;
+    OpenGeneratedProfile(profile, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RiskMapSvg(profile.RootRisk(), {1200, 4, kClock.Today()}).size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_RankActions(benchmark::State& state)
 {
     Profile profile;
@@ -302,6 +313,7 @@ void BM_MergeProfiles(benchmark::State& state)
 
 BENCHMARK(BM_CompareProfiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeProfiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiskMapSvg)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankActions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckProfileHealth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@ _quorvane_cli()
     local command=${COMP_WORDS[1]} options=""
     COMPREPLY=()
     if [ "$COMP_CWORD" -eq 1 ]; then
-        COMPREPLY=($(compgen -W "show save export import report rank check find diff merge set-master-password --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "show save export import report map rank check find diff merge set-master-password --help --version" -- "$cur"))
         return
     fi
     case $command in
@@ -25,6 +25,7 @@ _quorvane_cli()
         export) options="-o --risk --exclude --time --today" ;;
         import) options="-o --into --from --time --today" ;;
         report) options="-o --format --risk --depth --exclude --manager1 --manager2 --compare --percent --date --title --time --today" ;;
+        map) options="-o --risk --depth --width --today" ;;
         rank) options="--risk --top --branches --json --today" ;;
         find) options="--texts --case --json" ;;
         *) return ;;
@@ -37,9 +38,11 @@ _quorvane_cli()
             return ;;
         --from) _quorvane_cli_files "$cur"; return ;;
         --format) COMPREPLY=($(compgen -W "html csv" -- "$cur")); return ;;
-        --depth) COMPREPLY=($(compgen -W "all this immediate" -- "$cur")); return ;;
+        --depth)
+            [ "$command" = report ] && COMPREPLY=($(compgen -W "all this immediate" -- "$cur"))
+            return ;;
         --compare) COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8" -- "$cur")); return ;;
-        --today|--time|--risk|--into|--exclude|--manager1|--manager2|--percent|--date|--title|--top)
+        --today|--time|--risk|--into|--exclude|--manager1|--manager2|--percent|--date|--title|--top|--width)
             return ;; # a value of the user's own
     esac
     if [[ $cur == -* ]]; then

@@ -3,6 +3,7 @@
 #include "AnalysisText.h"
 #include "DiffText.h"
 #include "JsonText.h"
+#include "MapCommand.h"
 #include "MasterPassword.h"
 #include "TerminalText.h"
 #include "analysis/RiskFinder.h"
@@ -54,6 +55,9 @@ const QString kUsage = QStringLiteral(
     "      due on or before --date, 5 >, 6 >=, 7 <, 8 <= --percent (default 50).\n"
     "  rank PROFILE [--risk PATH] [--top N] [--branches] [--json] [--today D]\n"
     "      Rank the risks by how many points treating each would take off the top risk's value.\n"
+    "  map PROFILE [--risk PATH] [--depth N] [--width W] -o OUT.svg [--today D]\n"
+    "      Draw the risk at PATH as a map (SVG): each risk's area is its share of that risk's\n"
+    "      value, coloured by its status; N: levels of subrisks drawn, 1..20 (default 4).\n"
     "  check PROFILE [--json] [--today D]\n"
     "      List what is inconsistent or forgotten in a profile; exit 3 when anything is found.\n"
     "  find PROFILE TEXT [--texts] [--case] [--json]\n"
@@ -449,6 +453,23 @@ int Import(const Options& options, const QString& appPath, Profile& profile)
     return 0;
 }
 
+int Map(const Options& options, const QString& appPath, Profile& profile)
+{
+    const FixedClock clock = MakeClock(options);
+    const QString out = options.Required(QStringLiteral("-o"));
+    MapSettings settings;
+    const QString usage =
+        ReadMapSettings(options.Value(QStringLiteral("--width")), options.Value(QStringLiteral("--depth")), settings);
+    if (!usage.isEmpty())
+        throw UsageError{usage};
+    LoadProfile(profile, ProfileArgument(options), appPath);
+    const Risk& risk = SelectRisk(profile, options.Value(QStringLiteral("--risk")));
+    const QString error = WriteMapFile(AbsolutePath(out), risk, settings, clock.Today(), profile.CurrentProfileFile);
+    if (!error.isEmpty())
+        throw Failure{error};
+    return 0;
+}
+
 int Rank(const Options& options, const QString& appPath, Profile& profile, Output& out)
 {
     const FixedClock clock = MakeClock(options);
@@ -639,6 +660,13 @@ int RunCommand(const QStringList& arguments, const QString& appPath, Profile& pr
             return Rank(Options(rest, {QStringLiteral("--today"), QStringLiteral("--risk"), QStringLiteral("--top")},
                                 {QStringLiteral("--branches"), QStringLiteral("--json")}),
                         appPath, profile, out);
+        }
+        if (command == u"map") {
+            return Map(Options(rest,
+                               {QStringLiteral("--today"), QStringLiteral("-o"), QStringLiteral("--risk"),
+                                QStringLiteral("--depth"), QStringLiteral("--width")},
+                               {}),
+                       appPath, profile);
         }
         if (command == u"check")
             return Check(Options(rest, {QStringLiteral("--today")}, {QStringLiteral("--json")}), appPath, profile, out);

@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 #include "util/DesktopPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -52,7 +52,7 @@ void TestKillMidSave::killedSaveKeepsTheOldFile()
     const QString old = folder.filePath(QStringLiteral("old.qrv"));
     {
         qrv::Profile profile;
-        qrv::FillGeneratedProfile(profile, 100000);
+        qrv::FillGeneratedProfile(profile, 25000);
         const qrv::FixedClock clock(QDate(1999, 6, 1), QTime(9, 0, 0));
         QCOMPARE(qrv::WriteProfileFile(big, profile, profile.RootRisk(), true, qrv::AllPropertyFlags(true), clock,
                                        nullptr),

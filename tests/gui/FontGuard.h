@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFontInfo>

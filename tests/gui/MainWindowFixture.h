@@ -2,9 +2,9 @@
 
 #include "ScriptedPrompts.h"
 #include "state/AppContext.h"
-#include "ui/main/RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "ui/main/frmMain.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QAction>
 #include <QTemporaryDir>

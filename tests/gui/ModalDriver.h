@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// A modal window that no driver below (or other code of the test) answers fails the test within
+// seconds, named: ModalWatch.cpp, linked into every GUI test.
+
 // Acts on the next modal window of type T once exec() has shown it (the call that opens it comes
 // after this one). A window of another type (the one already open) is waited past.
 template <typename T>

@@ -25,7 +25,7 @@
 #include "ui/main/FindBar.h"
 #include "ui/main/ProfileCommands.h"
 #include "util/InputStringForm.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -8,6 +8,7 @@
 #include "help/frmTraining.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/main/ProgressDisplay.h"
+#include "util/ControlBuilders.h"
 #include "util/Twips.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>

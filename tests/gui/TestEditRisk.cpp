@@ -5,7 +5,8 @@
 #include "ui/dialogs/frmEditText.h"
 #include "ui/main/HierarchyCommands.h"
 #include "util/WebBrowser.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
+#include "util/ControlBuilders.h"
 
 #include <QAccessible>
 #include <QSignalSpy>

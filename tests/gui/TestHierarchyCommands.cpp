@@ -7,7 +7,7 @@
 #include "ui/main/HierarchyCommands.h"
 #include "ui/main/ProgressDisplay.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include "ui/dialogs/frmEditRisk.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "ui/main/SubriskTabs.h"
+#include "util/Accessibility.h"
 #include "util/Twips.h"
 
 #include <QAccessible>

@@ -16,6 +16,7 @@
 #include "ui/dialogs/frmPassword.h"
 #include "ui/dialogs/frmProfileHealth.h"
 #include "ui/dialogs/frmWhereToAct.h"
+#include "ui/dialogs/frmRiskMap.h"
 #include "ui/dialogs/frmStartup.h"
 #include "ui/main/FindBar.h"
 #include "ui/main/ProfileCommands.h"
@@ -26,7 +27,7 @@
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/InputStringForm.h"
 #include "util/PrintWindow.h"
-#include "util/WindowRoutines.h"
+#include "util/Colours.h"
 #include "report/HtmlReport.h"
 #include "report/ReportSelection.h"
 #include "ui/dialogs/frmExport.h"
@@ -144,6 +145,7 @@ private slots:
     void startUpWindows();
     void sampleProfile();
     void analysisWindows();
+    void riskMap();
     void trainingMode();
     void riskAndStaffDialogs();
     void reportAndBranchWindows();
@@ -401,6 +403,23 @@ void TestScreenshots::analysisWindows()
     health.show();
     QVERIFY(QTest::qWaitForWindowExposed(&health));
     Save(&health, QStringLiteral("profile-health"));
+}
+
+void TestScreenshots::riskMap()
+{
+    // The README's picture: the whole Corporate sample as a map.
+    CorporateSample sample;
+    MainWindowFixture& fixture = sample.fixture;
+    frmMain& window = *fixture.window;
+    QVERIFY(sample.Open());
+    window.SelectRiskNode(&fixture.app->profile.RootRisk(), true);
+    window.Action("mnuRiskMap")->trigger();
+    auto* map = window.findChild<frmRiskMap*>(QStringLiteral("frmRiskMap"));
+    QVERIFY(map);
+    map->resize(960, 680);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    Save(map, QStringLiteral("risk-map"));
+    map->close();
 }
 
 void TestScreenshots::riskAndStaffDialogs()

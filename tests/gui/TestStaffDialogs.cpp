@@ -2,7 +2,7 @@
 #include "ModalDriver.h"
 #include "ui/dialogs/frmEmployees.h"
 #include "ui/main/RiskDetailsPanel.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #include "FontGuard.h"
 #include "MainWindowFixture.h"
 #include "ui/main/SubriskTabs.h"
+#include "util/Accessibility.h"
 #include "util/Twips.h"
 
 #include <QAccessible>

@@ -7,7 +7,7 @@
 #include "ui/dialogs/frmEmployees.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/main/ProfileCommands.h"
-#include "ui/main/ProfileHistory.h"
+#include "history/ProfileHistory.h"
 #include "ui/main/ProgressDisplay.h"
 #include "ui/main/RiskDetailsPanel.h"
 

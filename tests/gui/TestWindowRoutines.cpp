@@ -2,7 +2,8 @@
 #include "ui/dialogs/frmEditText.h"
 #include "util/DesktopPrompts.h"
 #include "util/InputStringForm.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

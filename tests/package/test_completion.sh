@@ -42,6 +42,7 @@ diff
 export
 find
 import
+map
 merge
 rank
 report
@@ -62,12 +63,13 @@ expect $'Risk Profiles/Corporate.qrv\nRisk Profiles/Old Copy.QRV' import Main.qr
 expect $'Main.html\nMain.qrv\nMainly.txt' report Main.qrv -o Mai
 expect $'csv\nhtml' report Main.qrv --format ""
 expect $'all\nthis\nimmediate' report Main.qrv --depth ""
+expect "" map Main.qrv --depth ""
 expect "" show Main.qrv --today ""
 expect "" set-master-password ""
 
 # Each command's options are those its --help line lists (also the continuation lines).
 help=$("$cli" --help)
-for command in show save export import report rank check find diff merge; do
+for command in show save export import report map rank check find diff merge; do
     listed=$(awk -v c="$command" '
         /^  [a-z]/ { on = ($1 == c) }
         /^      [^ ]/ { on = 0 }

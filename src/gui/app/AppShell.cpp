@@ -11,7 +11,7 @@
 #include "ui/main/HierarchyCommands.h"
 #include "ui/main/frmMain.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>

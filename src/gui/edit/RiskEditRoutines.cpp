@@ -5,7 +5,7 @@
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/Colours.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "frmTraining.h"
 #include "state/AppContext.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 #include "frmTraining.h"
 
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
 
 #include "util/Twips.h"
 

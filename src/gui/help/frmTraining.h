@@ -1,7 +1,5 @@
 #pragma once
 
-#include "util/WindowRoutines.h" // MakeHelpBox
-
 #include <QWidget>
 
 #include <functional>

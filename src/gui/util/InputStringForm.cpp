@@ -2,7 +2,9 @@
 
 #include "Twips.h"
 #include "UserPrompts.h"
-#include "WindowRoutines.h"
+#include "ControlBuilders.h"
+#include "KeyboardRoutines.h"
+#include "WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ManagerLists.h"
 
-#include "WindowRoutines.h"
+#include "ControlBuilders.h"
 #include "model/Profile.h"
 
 #include <QComboBox>

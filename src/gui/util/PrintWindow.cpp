@@ -62,6 +62,9 @@ void PaintControls(QPainter& painter, QWidget& window)
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(child)) {
             painter.drawText(place.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                              area->toPlainText());
+        } else if (child->property("printAsDrawn").toBool()) {
+            // A picture drawn by the program (the risk map): printed as it is drawn.
+            child->render(&painter, place.topLeft(), QRegion(), QWidget::DrawChildren);
         } else if (child->metaObject() == &QFrame::staticMetaObject && child->autoFillBackground()) {
             // A drawn line or filled rectangle, in its own colour.
             painter.fillRect(place, child->palette().color(QPalette::Window));

@@ -3,7 +3,7 @@
 #include "state/AppContext.h"
 #include "util/Dates.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "PasswordBox.h"
 
 #include "app/PasswordHash.h"
-#include "util/WindowRoutines.h"
+#include "util/KeyboardRoutines.h"
 
 #include <QPalette>
 

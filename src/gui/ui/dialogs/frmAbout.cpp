@@ -3,7 +3,8 @@
 #include "state/AppContext.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -9,7 +9,9 @@
 #include "util/FileFilters.h"
 #include "util/Files.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -5,14 +5,15 @@
 #include "state/AppContext.h"
 #include "edit/CommandButtonPair.h"
 #include "edit/RiskEditRoutines.h"
-#include "ui/main/ProfileHistory.h"
-#include "ui/main/UndoCommands.h"
+#include "history/ProfileHistory.h"
+#include "history/UndoCommands.h"
 #include "util/Dates.h"
 #include "util/ManagerLists.h"
 #include "util/NotesText.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

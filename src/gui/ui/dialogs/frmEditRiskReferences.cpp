@@ -8,7 +8,7 @@
 #include "util/TextRoutines.h"
 #include "util/UserPrompts.h"
 #include "util/WebBrowser.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,7 +2,9 @@
 
 #include "util/NotesText.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QAction>
 #include <QKeySequence>

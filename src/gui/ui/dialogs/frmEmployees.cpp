@@ -2,13 +2,15 @@
 
 #include "model/StaffRegister.h"
 #include "state/AppContext.h"
-#include "ui/main/ProfileHistory.h"
-#include "ui/main/UndoCommands.h"
+#include "history/ProfileHistory.h"
+#include "history/UndoCommands.h"
 #include "util/NotesText.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "state/AppContext.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>

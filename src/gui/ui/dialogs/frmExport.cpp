@@ -8,7 +8,8 @@
 #include "util/Files.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
 
 #include <QCheckBox>
 #include <QLabel>

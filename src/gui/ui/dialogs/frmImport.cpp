@@ -7,7 +7,7 @@
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -9,7 +9,8 @@
 #include "util/Twips.h"
 #include "util/UpDownSpinner.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,9 @@
 #include "app/AppSettings.h"
 #include "InfoPanel.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
+#include "util/ControlBuilders.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,9 @@
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,9 @@
 #include "model/RiskEvaluation.h"
 #include "state/AppContext.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>

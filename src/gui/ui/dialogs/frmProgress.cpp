@@ -2,7 +2,7 @@
 
 #include "InfoPanel.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
 
 #include <QApplication>
 #include <QLabel>

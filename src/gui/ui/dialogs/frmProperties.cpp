@@ -5,7 +5,8 @@
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -16,7 +16,8 @@
 #include "util/UpDownSpinner.h"
 #include "util/UserPrompts.h"
 #include "util/WebBrowser.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,8 @@
 #include "PasswordBox.h"
 #include "util/Twips.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>

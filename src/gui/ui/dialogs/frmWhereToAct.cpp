@@ -7,7 +7,9 @@
 #include "state/AppContext.h"
 #include "util/NumberText.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "ui/dialogs/frmImport.h"
 #include "ui/dialogs/frmReport.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 namespace qrv {
 

@@ -1,6 +1,6 @@
 #include "FindBar.h"
 
-#include "RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "analysis/RiskFinder.h"
 #include "frmMain.h"
 #include "state/AppContext.h"

@@ -2,14 +2,14 @@
 
 #include "state/AppContext.h"
 #include "frmMain.h"
-#include "ProfileHistory.h"
+#include "history/ProfileHistory.h"
 #include "ProgressDisplay.h"
-#include "UndoCommands.h"
+#include "history/UndoCommands.h"
 #include "RiskDetailsPanel.h"
-#include "RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "ui/dialogs/frmEditRisk.h"
 #include "util/TextRoutines.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 #include "util/UserPrompts.h"
 
 #include <QAction>

@@ -7,14 +7,14 @@
 #include "ui/dialogs/frmOpen.h"
 #include "ui/main/frmMain.h"
 #include "ui/main/HierarchyCommands.h"
-#include "ui/main/ProfileHistory.h"
+#include "history/ProfileHistory.h"
 #include "ui/main/ProgressDisplay.h"
 #include "ui/main/RiskDetailsPanel.h"
-#include "ui/main/RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "util/Files.h"
 #include "util/TextRoutines.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QAbstractEventDispatcher>
 #include <QTreeView>

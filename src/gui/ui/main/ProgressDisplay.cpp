@@ -1,18 +1,18 @@
 #include "ProgressDisplay.h"
 
-#include "ProfileHistory.h"
-#include "UndoCommands.h"
+#include "history/ProfileHistory.h"
+#include "history/UndoCommands.h"
 
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "help/ContextHelp.h"
 #include "help/frmTraining.h"
 #include "profile/ProfileLoader.h"
-#include "RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "ui/dialogs/InfoPanel.h"
 #include "ui/dialogs/frmProgress.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/WindowPlacement.h"
 
 #include <QApplication>
 #include <QTreeView>

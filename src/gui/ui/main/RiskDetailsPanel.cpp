@@ -7,12 +7,14 @@
 #include "HierarchyCommands.h"
 #include "edit/CommandButtonPair.h"
 #include "edit/RiskEditRoutines.h"
-#include "RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "StatusPictures.h"
 #include "util/NotesText.h"
 #include "util/Twips.h"
 #include "util/UpDownSpinner.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
+#include "util/ControlBuilders.h"
+#include "util/KeyboardRoutines.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,18 +4,18 @@
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
-#include "ProfileHistory.h"
-#include "UndoCommands.h"
+#include "history/ProfileHistory.h"
+#include "history/UndoCommands.h"
 #include "RiskDetailsPanel.h"
 #include "edit/RiskEditRoutines.h"
-#include "RiskTreeModel.h"
+#include "state/RiskTreeModel.h"
 #include "ui/dialogs/frmEditText.h"
 #include "util/NotesText.h"
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
 #include "util/UpDownSpinner.h"
 #include "util/UserPrompts.h"
-#include "util/WindowRoutines.h"
+#include "util/KeyboardRoutines.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,8 @@
 #include "SubriskCharts.h"
 
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
+#include "util/ControlBuilders.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

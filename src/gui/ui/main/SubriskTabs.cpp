@@ -10,7 +10,8 @@
 #include "util/NumberText.h"
 #include "util/TextRoutines.h"
 #include "util/Twips.h"
-#include "util/WindowRoutines.h"
+#include "util/Accessibility.h"
+#include "util/ControlBuilders.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/HistoryView.h"
+
 #include <QMainWindow>
 #include <QPoint>
 
@@ -29,8 +31,9 @@ class SubriskTabs;
 
 // The main window: the risk tree above the subrisk analysis tabs on the left, the selected
 // risk's details on the right, the menus and the status bar. The selection changes only
-// through SelectRiskNode.
-class frmMain : public QMainWindow {
+// through SelectRiskNode. Its menus are built in MainMenus.cpp; it shows the steps of the
+// profile's history as their view.
+class frmMain : public QMainWindow, public HistoryView {
     Q_OBJECT
 public:
     explicit frmMain(AppContext& app, QWidget* parent = nullptr);
@@ -46,7 +49,7 @@ public:
     bool IsMouseStillOverNode(const Risk* risk);
     void StoreMousePosition(QPoint position) { treeMouse_ = position; }
     void AutoselectRisk(QPoint position);
-    void ShowChildren(Risk* risk);
+    void ShowChildren(Risk* risk) override;
     void ShowSubrisksOfSelected();
     void SelectRiskFromList(QTreeWidget* list);
     void ShowPopupMenu(Qt::MouseButton button, QMenu* menu);
@@ -54,7 +57,7 @@ public:
     bool UpdatingPanel = false;
 
     // The first panel of the status bar.
-    void ShowStatusMessage(const QString& text);
+    void ShowStatusMessage(const QString& text) override;
     // Help for the mouse over the subrisk analysis tabs; the risk details tabs show none.
     void DisplaySubrisksMouseMoveHelp(QPoint position);
     void DisplayRiskDetailsMouseMoveHelp(QPoint position);
@@ -64,6 +67,10 @@ public:
     void StartAutosave();
     // Recomputes and redraws the texts of the risk and its ancestors, and the bars.
     void RefreshRiskPath(const Risk& risk);
+    // --- what the history's steps ask (HistoryView)
+    void ShowTouchedRisk(Risk& risk) override;
+    void CollapseRisk(const Risk& risk) override;
+    void ShowStaffChange() override;
 
     AppContext& App() const { return app_; }
     RiskTreeModel& Model() const { return *model_; }
@@ -91,7 +98,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateMenus();
+    void CreateMenus();              // MainMenus.cpp
+    void GiveMenuShortcutsPriority(); // MainMenus.cpp
     void CreateMouseHelp();
     void OnTreeMouseMove(QPoint viewportPosition);
     void CreateTree();

@@ -3,32 +3,30 @@
 #include <QObject>
 #include <QString>
 
-class QAction;
-class QMenu;
 class QUndoCommand;
 class QUndoStack;
 
 namespace qrv {
 
 class AppContext;
+class HistoryView;
 class Risk;
-class frmMain;
+class RiskTreeModel;
 
 // The undo history of the open profile: a QUndoStack whose clean state is the profile's
 // "modified" flag. Every change of the profile arrives here as one step; opening or starting a
-// profile empties the history, a save marks its clean point.
+// profile empties the history, a save marks its clean point. The steps change the profile
+// through the tree model and ask the view to show what they touched.
 class ProfileHistory : public QObject {
     Q_OBJECT
 public:
-    ProfileHistory(frmMain& window, AppContext& app);
+    ProfileHistory(AppContext& app, RiskTreeModel& model, HistoryView& view, QObject* parent);
     ~ProfileHistory() override;
 
     QUndoStack& Stack() const { return *stack_; }
-    frmMain& Window() const { return window_; }
     AppContext& App() const { return app_; }
-
-    // "&Undo" and "&Redo" at the top of the menu, with the step's text.
-    void AddActions(QMenu* menu);
+    RiskTreeModel& Model() const { return model_; }
+    HistoryView& View() const { return view_; }
 
     // Runs the command's redo and keeps it as a step (or merges it into the last one).
     void Push(QUndoCommand* command);
@@ -50,7 +48,7 @@ public:
     // from the next profile opened or started. The status bar says which.
     void ApplyUndoLevels();
 
-    // --- what the steps ask of the main window
+    // --- what the steps ask of the view
     // Selects the risk, opens its branch and shows it, with fresh values up to the top.
     void ShowTouchedRisk(Risk& risk);
 
@@ -61,11 +59,10 @@ private:
     void TakeStep(bool redo);
     void FollowCleanState();
 
-    frmMain& window_;
     AppContext& app_;
+    RiskTreeModel& model_;
+    HistoryView& view_;
     QUndoStack* stack_ = nullptr;
-    QAction* undo_ = nullptr;
-    QAction* redo_ = nullptr;
     int stepDepth_ = 0;
     int editRun_ = 0;
 };

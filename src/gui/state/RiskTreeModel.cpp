@@ -1,7 +1,7 @@
 #include "RiskTreeModel.h"
 
 #include "model/Profile.h"
-#include "util/WindowRoutines.h"
+#include "util/ControlBuilders.h"
 
 #include <algorithm>
 #include <utility>

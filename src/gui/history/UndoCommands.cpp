@@ -1,13 +1,10 @@
 #include "UndoCommands.h"
 
+#include "HistoryView.h"
 #include "ProfileHistory.h"
-#include "RiskDetailsPanel.h"
-#include "RiskTreeModel.h"
-#include "frmMain.h"
 #include "model/Profile.h"
 #include "state/AppContext.h"
-
-#include <QTreeView>
+#include "state/RiskTreeModel.h"
 
 namespace qrv {
 
@@ -82,7 +79,7 @@ void ChangeRiskCommand::Apply(const RiskFields& fields)
     } else {
         fields.ApplyTo(risk_);
     }
-    history_.Window().Model().RefreshRiskText(risk_);
+    history_.Model().RefreshRiskText(risk_);
     history_.ShowTouchedRisk(risk_);
 }
 
@@ -116,11 +113,11 @@ BranchCommand::BranchCommand(ProfileHistory& history, Risk& risk, const QString&
 
 void BranchCommand::Swap()
 {
-    frmMain& window = history_.Window();
+    RiskTreeModel& model = history_.Model();
     AppContext& app = history_.App();
     if (held_) {
-        Risk& added = window.Model().InsertRisk(parent_, position_, std::move(held_));
-        window.ShowChildren(&added); // its subrisks shown and deeper levels closed, as a paste shows it
+        Risk& added = model.InsertRisk(parent_, position_, std::move(held_));
+        history_.View().ShowChildren(&added); // its subrisks shown and deeper levels closed, as a paste shows it
         history_.ShowTouchedRisk(added);
         return;
     }
@@ -131,7 +128,7 @@ void BranchCommand::Swap()
             break;
         }
     }
-    held_ = window.Model().TakeRisk(risk_);
+    held_ = model.TakeRisk(risk_);
     history_.ShowTouchedRisk(parent_);
 }
 
@@ -143,12 +140,12 @@ MoveRiskCommand::MoveRiskCommand(ProfileHistory& history, Risk& parent, int from
 
 void MoveRiskCommand::Move(int from, int to)
 {
-    frmMain& window = history_.Window();
+    RiskTreeModel& model = history_.Model();
     Risk* moved = parent_.SubriskAt(from);
-    window.Model().MoveRisk(parent_, from, to);
-    window.Model().RefreshRiskPath(parent_);
+    model.MoveRisk(parent_, from, to);
+    model.RefreshRiskPath(parent_);
     history_.ShowTouchedRisk(*moved);
-    window.Tree()->collapse(window.Model().IndexOf(moved));
+    history_.View().CollapseRisk(*moved);
 }
 
 ReplaceSubrisksCommand::ReplaceSubrisksCommand(ProfileHistory& history, Risk& target, SubriskList replaced,
@@ -169,7 +166,7 @@ void ReplaceSubrisksCommand::redo()
 
 void ReplaceSubrisksCommand::Swap()
 {
-    frmMain& window = history_.Window();
+    RiskTreeModel& model = history_.Model();
     AppContext& app = history_.App();
     for (const Risk* each = app.SelectedRisk; each; each = each->Parent()) {
         if (each->Parent() == &target_) {
@@ -177,14 +174,14 @@ void ReplaceSubrisksCommand::Swap()
             break;
         }
     }
-    window.Model().BeginBranchRebuild(target_, QString());
+    model.BeginBranchRebuild(target_, QString());
     SubriskList outgoing = target_.TakeAllSubrisks();
     for (auto& subrisk : held_)
         target_.AddSubrisk(std::move(subrisk));
     held_ = std::move(outgoing);
-    window.Model().EndBranchRebuild();
+    model.EndBranchRebuild();
     history_.ShowTouchedRisk(target_);
-    window.ShowChildren(&target_);
+    history_.View().ShowChildren(&target_);
 }
 
 // ---------------------------------------------------------------- staff
@@ -231,10 +228,7 @@ void StaffCommand::Apply(const std::vector<Employee>& staff, bool after)
     app.profile.RestoreStaff(staff);
     for (const ManagerSlot& slot : managers_)
         slot.risk->SetManager(slot.index, after ? slot.after : slot.before);
-    frmMain& window = history_.Window();
-    window.Panel().PopulateEmployeesDropdown();
-    if (app.SelectedRisk)
-        window.SelectRiskNode(app.SelectedRisk, true);
+    history_.View().ShowStaffChange();
 }
 
 } // namespace qrv

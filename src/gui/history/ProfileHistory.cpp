@@ -1,28 +1,18 @@
 #include "ProfileHistory.h"
 
-#include "RiskTreeModel.h"
-#include "frmMain.h"
+#include "HistoryView.h"
 #include "state/AppContext.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QTimer>
-#include <QTreeView>
 #include <QUndoStack>
+#include <QWidget>
 
 namespace qrv {
 
 namespace {
 
 constexpr qsizetype kLongestQuotedName = 40;
-
-// Menu texts take "&" as the mark of an access key.
-QString MenuText(const QString& text)
-{
-    QString escaped = text;
-    return escaped.replace(u'&', QStringLiteral("&&"));
-}
 
 // Counts a step in progress for as long as it lives.
 class StepScope {
@@ -38,8 +28,8 @@ private:
 
 } // namespace
 
-ProfileHistory::ProfileHistory(frmMain& window, AppContext& app)
-    : QObject(&window), window_(window), app_(app), stack_(new QUndoStack(this))
+ProfileHistory::ProfileHistory(AppContext& app, RiskTreeModel& model, HistoryView& view, QObject* parent)
+    : QObject(parent), app_(app), model_(model), view_(view), stack_(new QUndoStack(this))
 {
     stack_->setObjectName(QStringLiteral("undoStack"));
     stack_->setUndoLimit(app_.settings.UndoLevels);
@@ -50,30 +40,6 @@ ProfileHistory::ProfileHistory(frmMain& window, AppContext& app)
 }
 
 ProfileHistory::~ProfileHistory() = default;
-
-void ProfileHistory::AddActions(QMenu* menu)
-{
-    undo_ = menu->addAction(QStringLiteral("&Undo"));
-    undo_->setObjectName(QStringLiteral("mnuEditUndo"));
-    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redo_ = menu->addAction(QStringLiteral("&Redo"));
-    redo_->setObjectName(QStringLiteral("mnuEditRedo"));
-    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    const auto update = [this] {
-        const QString undoText = stack_->undoText();
-        const QString redoText = stack_->redoText();
-        undo_->setText(undoText.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + MenuText(undoText));
-        redo_->setText(redoText.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + MenuText(redoText));
-        undo_->setEnabled(stack_->canUndo());
-        redo_->setEnabled(stack_->canRedo());
-    };
-    connect(stack_, &QUndoStack::indexChanged, this, update);
-    connect(stack_, &QUndoStack::undoTextChanged, this, update);
-    connect(stack_, &QUndoStack::redoTextChanged, this, update);
-    connect(undo_, &QAction::triggered, this, &ProfileHistory::Undo);
-    connect(redo_, &QAction::triggered, this, &ProfileHistory::Redo);
-    update();
-}
 
 void ProfileHistory::Push(QUndoCommand* command)
 {
@@ -86,7 +52,7 @@ void ProfileHistory::Push(QUndoCommand* command)
     if (oldest && stack_->command(0) != oldest) {
         const QString text =
             QStringLiteral("The oldest step can no longer be undone (undo levels: %1)").arg(stack_->undoLimit());
-        QTimer::singleShot(0, this, [this, text] { window_.ShowStatusMessage(text); });
+        QTimer::singleShot(0, this, [this, text] { view_.ShowStatusMessage(text); });
     }
 }
 
@@ -140,7 +106,7 @@ void ProfileHistory::ApplyUndoLevels()
         return;
     }
     // The stack takes a new limit only while it is empty.
-    window_.ShowStatusMessage(
+    view_.ShowStatusMessage(
         QStringLiteral("The new undo levels apply from the next risk profile opened or started"));
 }
 
@@ -151,9 +117,7 @@ void ProfileHistory::FollowCleanState()
 
 void ProfileHistory::ShowTouchedRisk(Risk& risk)
 {
-    window_.RefreshRiskPath(risk);
-    window_.Tree()->scrollTo(window_.Model().IndexOf(&risk));
-    window_.SelectRiskNode(&risk, true);
+    view_.ShowTouchedRisk(risk);
 }
 
 QString ProfileHistory::QuotedName(const QString& name)
