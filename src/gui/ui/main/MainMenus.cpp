@@ -10,6 +10,7 @@
 #include "help/HelpTopics.h"
 #include "history/ProfileHistory.h"
 #include "state/AppContext.h"
+#include "state/RiskTreeModel.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmCompare.h"
 #include "ui/dialogs/frmEmployees.h"
