@@ -189,7 +189,7 @@ void TestDetailsPanel::budgetTypingStoresEachKeystroke()
     fixture_->app->profile.ClearModified();
     TypeOver(budget, QStringLiteral("x"));
     QCOMPARE(risk->BudgetValue, 150.0);
-    QVERIFY(fixture_->app->profile.ProfileModified);
+    QVERIFY(!fixture_->app->profile.ProfileModified); // no number: nothing changed
     QCOMPARE(left->text(), QStringLiteral("Over budget by £50"));
 }
 
@@ -760,7 +760,7 @@ void TestDetailsPanel::changesWithoutSelectionOrKnownNameAreRefused()
     fixture_->prompts.ExpectedMessages = {QStringLiteral("Error: Risk property 'Colour' is not recognised"),
                                           QStringLiteral("No risk is selected")};
     panel.UpdateRiskProperty(QStringLiteral("Colour"), QStringLiteral("red"));
-    QVERIFY(fixture_->app->profile.ProfileModified);
+    QVERIFY(!fixture_->app->profile.ProfileModified); // nothing changed
     fixture_->app->SelectedRisk = nullptr;
     panel.UpdateRiskProperty(QStringLiteral("Nature"), QStringLiteral("x"));
     QCOMPARE(fixture_->prompts.Messages, (QStringList{QStringLiteral("Error: Risk property 'Colour' is not recognised"),
