@@ -272,14 +272,14 @@ QString ProfileArgument(const Options& options)
     return options.Positional().first();
 }
 
-void SaveWholeProfile(Profile& profile, const QString& out, const Clock& clock)
+void SaveWholeProfile(Profile& profile, const QString& out, const Clock& clock, const QString& appPath)
 {
     // As File > Save As: the profile takes the new file's path and name.
     profile.CurrentProfileFile = AbsolutePath(out);
     RefuseUnsafeLink(profile.CurrentProfileFile);
     profile.RenameRootRisk(FileNameOfPath(profile.CurrentProfileFile));
     const QString error = WriteProfileFile(profile.CurrentProfileFile, profile, profile.RootRisk(), true,
-                                           AllPropertyFlags(true), clock, nullptr);
+                                           AllPropertyFlags(true), clock, nullptr, appPath);
     if (!error.isEmpty())
         throw Failure{error};
 }
@@ -333,7 +333,7 @@ int Save(const Options& options, const QString& appPath, Profile& profile)
     const FixedClock clock = MakeClock(options);
     const QString out = options.Required(QStringLiteral("-o"));
     LoadProfile(profile, ProfileArgument(options), appPath);
-    SaveWholeProfile(profile, out, clock);
+    SaveWholeProfile(profile, out, clock, appPath);
     return 0;
 }
 
@@ -347,7 +347,7 @@ int Export(const Options& options, const QString& appPath, Profile& profile)
     if (IsSameFile(out, profile.CurrentProfileFile))
         throw Failure{OpenProfileFileMessage(AbsolutePath(out))};
     RefuseUnsafeLink(AbsolutePath(out));
-    const QString error = WriteProfileFile(AbsolutePath(out), profile, risk, false, flags, clock, nullptr);
+    const QString error = WriteProfileFile(AbsolutePath(out), profile, risk, false, flags, clock, nullptr, appPath);
     if (!error.isEmpty())
         throw Failure{error};
     return 0;
@@ -465,7 +465,7 @@ int Import(const Options& options, const QString& appPath, Profile& profile)
     const QString error = LoadProfileFile(profile, AbsolutePath(from), &target, environment);
     if (!error.isEmpty())
         throw Failure{error};
-    SaveWholeProfile(profile, out, clock);
+    SaveWholeProfile(profile, out, clock, appPath);
     return 0;
 }
 
@@ -627,7 +627,7 @@ int Merge(const Options& options, const QString& appPath, Profile& ours, std::FI
     // Conflicts name the risks as the merged file will.
     ours.RenameRootRisk(FileNameOfPath(AbsolutePath(out)));
     const std::vector<MergeConflict> conflicts = MergeProfiles(base, ours, theirs);
-    SaveWholeProfile(ours, out, clock);
+    SaveWholeProfile(ours, out, clock, appPath);
     for (const MergeConflict& conflict : conflicts)
         Print(err, QStringLiteral("quorvane-cli: ") + ConflictText(conflict) + u'\n');
     return conflicts.empty() ? 0 : 1;

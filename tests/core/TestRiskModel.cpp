@@ -482,6 +482,20 @@ void TestRiskModel::lookupsFollowEveryChange() {
     loose->SetKey(QStringLiteral("KeyLoose"));
     a.AddSubrisk(std::move(loose));
     QVERIFY(profile.GetRiskByKey(QStringLiteral("KeyLoose")));
+
+    // A branch larger than the whole tree (as a file opened into a fresh profile) joins a current
+    // index: every risk of it is found, and so is every other.
+    auto large = std::make_unique<Risk>(profile.MakeNewKey(), QStringLiteral("Large"));
+    QList<const Risk*> parts{large.get()};
+    for (int i = 0; i < 20; ++i)
+        parts << &large->AddSubrisk(std::make_unique<Risk>(profile.MakeNewKey(), QStringLiteral("Part")));
+    QCOMPARE(profile.GetRiskByKey(a.Key()), &a); // current
+    attached.AddSubrisk(std::move(large));
+    for (const Risk* part : parts)
+        QCOMPARE(profile.GetRiskByKey(part->Key()), part);
+    QCOMPARE(profile.GetRiskByKey(a.Key()), &a);
+    QCOMPARE(profile.GetRiskByKey(root.Key()), &root);
+    QCOMPARE(profile.RiskCount(), qsizetype(4 + 21));
 }
 
 void TestRiskModel::lookupsMatchSearchAfterRandomEdits() {

@@ -36,7 +36,7 @@ QString Load(Profile& profile, const QString& path)
 QString SaveText(Profile& profile, const QString& headerPath, const QDateTime& updatedAt)
 {
     profile.CurrentProfileFile = headerPath;
-    return MakeProfileText(profile, profile.RootRisk(), true, AllPropertyFlags(true), updatedAt);
+    return MakeProfileText(profile, profile.RootRisk(), true, AllPropertyFlags(true), updatedAt, kAppPath);
 }
 
 struct Census {
@@ -83,6 +83,8 @@ private slots:
     void samplesAreCompleteAndInTheProgramsOwnForm_data();
     void samplesAreCompleteAndInTheProgramsOwnForm();
     void registerFindsEverySample();
+    void referencesBelowTheProgramsFolderKeepTheirMarker_data();
+    void referencesBelowTheProgramsFolderKeepTheirMarker();
     void writableAppPathKeepsEverythingBesideTheProgram();
     void unwritableAppPathUsesTheUsersDataFolder();
     void installedSamplesAreFoundBesideTheProgramsData();
@@ -125,8 +127,8 @@ void TestSamplesAndPaths::samplesAreCompleteAndInTheProgramsOwnForm()
     for (const QString& manager : census.managers)
         QVERIFY2(profile.FindEmployeeByName(manager), qPrintable(manager));
 
-    // Saved again, the file comes out byte for byte as it is, apart from the references below
-    // the program's folder, which loading has expanded.
+    // Saved again at the time of its header, the file comes out byte for byte as it is: the
+    // references below the program's folder keep their marker.
     const QStringList lines = DecodeText(bytes).split(QStringLiteral("\r\n"));
     static const QRegularExpression header(QStringLiteral("^#  '(.*)'$"));
     static const QRegularExpression updated(QStringLiteral("^#  Last updated at (\\S+) on (\\S+)$"));
@@ -137,16 +139,7 @@ void TestSamplesAndPaths::samplesAreCompleteAndInTheProgramsOwnForm()
                               QTime::fromString(updatedMatch.captured(1), QStringLiteral("HH:mm:ss")));
     QVERIFY(updatedAt.isValid());
     const QString saved = SaveText(profile, headerMatch.captured(1), updatedAt);
-    QStringList expected = lines;
-    for (QString& line : expected) {
-        const qsizetype at = line.indexOf(kStartupMarker);
-        if (at < 0)
-            continue;
-        QString rest = line.mid(at + kStartupMarker.size());
-        rest.replace(u'\\', u'/');
-        line = line.left(at) + kAppPath + rest;
-    }
-    QCOMPARE(saved, expected.join(QStringLiteral("\r\n")));
+    QCOMPARE(saved, lines.join(QStringLiteral("\r\n")));
     QCOMPARE(EncodeText(saved).size(), saved.size()); // Windows-1252, one byte a character
 
     // And the saved file loads back to the same tree.
@@ -156,6 +149,46 @@ void TestSamplesAndPaths::samplesAreCompleteAndInTheProgramsOwnForm()
     Profile reloaded;
     QCOMPARE(Load(reloaded, copy), QString());
     QCOMPARE(SaveText(reloaded, headerMatch.captured(1), updatedAt), saved);
+}
+
+void TestSamplesAndPaths::referencesBelowTheProgramsFolderKeepTheirMarker_data()
+{
+    QTest::addColumn<bool>("isURL");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    const QString marker = kStartupMarker;
+    QTest::newRow("below the folder") << false << kAppPath + QStringLiteral("/Docs/a b.doc")
+                                      << marker + QStringLiteral("\\Docs\\a b.doc");
+    QTest::newRow("the folder itself") << false << kAppPath << marker;
+    QTest::newRow("a folder that starts alike") << false << kAppPath + QStringLiteral("2/a.doc")
+                                                << kAppPath + QStringLiteral("2/a.doc");
+    QTest::newRow("elsewhere") << false << QStringLiteral("/home/u/a.doc") << QStringLiteral("/home/u/a.doc");
+    QTest::newRow("a Windows path") << false << QStringLiteral("C:\\Docs\\a.doc") << QStringLiteral("C:\\Docs\\a.doc");
+    // A backslash would read back as "/": written whole, it reads back the same.
+    QTest::newRow("a backslash in a name") << false << kAppPath + QStringLiteral("/a\\b.doc")
+                                           << kAppPath + QStringLiteral("/a\\b.doc");
+    QTest::newRow("a URL") << true << kAppPath + QStringLiteral("/a.html") << kAppPath + QStringLiteral("/a.html");
+}
+
+void TestSamplesAndPaths::referencesBelowTheProgramsFolderKeepTheirMarker()
+{
+    QFETCH(bool, isURL);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    Profile profile;
+    profile.RootRisk().References().append(Reference{name, isURL});
+    const QString key = isURL ? QStringLiteral("\tReferenceURL=") : QStringLiteral("\tReferenceFile=");
+    const QString text =
+        MakeProfileText(profile, profile.RootRisk(), true, AllPropertyFlags(true), QDateTime(), kAppPath + u'/');
+    QVERIFY2(text.contains(key + written + QStringLiteral("\r\n")), qPrintable(text));
+
+    // And it reads back as the same reference.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("References.qrv"));
+    QVERIFY(WriteBytes(path, EncodeText(text)));
+    Profile reloaded;
+    QCOMPARE(Load(reloaded, path), QString());
+    QCOMPARE(reloaded.RootRisk().References(), profile.RootRisk().References());
 }
 
 void TestSamplesAndPaths::registerFindsEverySample()

@@ -45,6 +45,7 @@ public:
     bool OpenDocumentResult = true; // what OpenDocument and StartProgram report back
     bool StartProgramResult = true;
     QString LastInputDefault;
+    QString LastFileDialogPath; // where the last file dialog opened
     // Where PrintWindow writes the page, as a PDF file; printing without it fails the test.
     QString PrintFile;
     int PrintedPages = 0;
@@ -121,12 +122,14 @@ public:
         // A scripted answer of "<default>" accepts what the prompt suggested.
         return answer == QStringLiteral("<default>") ? defaultValue : answer;
     }
-    QString ShowOpenFileDialog(const QString& title, const QString&, const QString&, int) override
+    QString ShowOpenFileDialog(const QString& title, const QString& initialPath, const QString&, int) override
     {
+        LastFileDialogPath = initialPath;
         return NextFile(title);
     }
-    QString ShowSaveFileDialog(const QString& title, const QString&, const QString&, int) override
+    QString ShowSaveFileDialog(const QString& title, const QString& initialPath, const QString&, int) override
     {
+        LastFileDialogPath = initialPath;
         return NextFile(title);
     }
     bool OpenDocument(const QString& path) override

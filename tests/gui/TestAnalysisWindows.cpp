@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmWhereToAct.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,7 @@ class TestAnalysisWindows : public QObject {
 private slots:
     void whereToActRanksSortsAndSelects();
     void whereToActRefreshFollowsChanges();
+    void whereToActGrowsAndKeepsItsSize();
     void profileHealthListsAndSelects();
     void toolsMenuOpensBothWindows();
     void enterChoosesTheCurrentRow_data();
@@ -126,6 +128,48 @@ void TestAnalysisWindows::whereToActRefreshFollowsChanges()
     QCOMPARE(Column(list, 1), Texts("Top \\ B \\ B1", "Top \\ B \\ B2"));
     QCOMPARE(Column(list, 2), Texts("23", "23"));
     QVERIFY(summary->text().startsWith(QStringLiteral("Top is at 46%. 2 leaves")));
+}
+
+void TestAnalysisWindows::whereToActGrowsAndKeepsItsSize()
+{
+    MainWindowFixture fixture;
+    Build(fixture, kFloors);
+    Risk* a = fixture.Find(QStringLiteral("A"));
+    a->Name() = QStringLiteral("A ") + QString(150, u'x');
+    a->ActualValue = a->BudgetValue + 100; // overspent
+    QSize designed;
+    QSize grown;
+    int nameWidth = 0;
+    int grownNameWidth = 0;
+    QString overspent;
+    QRect close;
+    WhenModal<frmWhereToAct>([&](frmWhereToAct* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvActions"));
+        designed = window->size();
+        nameWidth = list->header()->sectionSize(1);
+        overspent = list->topLevelItem(0)->text(8);
+        window->resize(designed + QSize(300, 150));
+        QApplication::processEvents();
+        grown = window->size();
+        grownNameWidth = list->header()->sectionSize(1);
+        close = window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->geometry();
+        window->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-where-to-act-grown.png")));
+        window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    fixture.Action("mnuToolsWhereToAct")->trigger();
+    QCOMPARE(grown, designed + QSize(300, 150));
+    QCOMPARE(grownNameWidth, nameWidth + 300);
+    QCOMPARE(overspent, QStringLiteral("£-100")); // as the Summary window writes it
+    // The buttons keep to the bottom right corner.
+    QVERIFY(close.right() > designed.width() && close.bottom() > designed.height());
+    // Opened again in the run, it has the size it was given.
+    QSize reopened;
+    WhenModal<frmWhereToAct>([&](frmWhereToAct* window) {
+        reopened = window->size();
+        window->reject();
+    });
+    fixture.Action("mnuToolsWhereToAct")->trigger();
+    QCOMPARE(reopened, grown);
 }
 
 void TestAnalysisWindows::profileHealthListsAndSelects()

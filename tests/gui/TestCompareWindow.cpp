@@ -40,6 +40,7 @@ class TestCompareWindow : public QObject {
 private slots:
     void showsChangesSortsAndSelects();
     void cancelledOrUnreadable();
+    void opensBesideTheProfileAndSaysNoChangesPlainly();
 
 private:
     // The other version of the fixture's profile ("Entity Risks": A 1 with A1, A2 eliminated;
@@ -137,6 +138,29 @@ void TestCompareWindow::cancelledOrUnreadable()
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(fixture.prompts.Messages.size(), 1);
     QVERIFY(!fixture.app->profile.ProfileModified);
+}
+
+void TestCompareWindow::opensBesideTheProfileAndSaysNoChangesPlainly()
+{
+    MainWindowFixture fixture;
+    fixture.Build(true);
+    Profile& profile = fixture.app->profile;
+    profile.CurrentProfileFile = fixture.folder.filePath(QStringLiteral("Entity Risks.qrv"));
+    const QString same = fixture.folder.filePath(QStringLiteral("Same.qrv"));
+    QCOMPARE(WriteProfileFile(same, profile, profile.RootRisk(), true, AllPropertyFlags(true),
+                              FixedClock(QDate(1999, 6, 1)), nullptr),
+             QString());
+    fixture.prompts.FileAnswers.push_back(same);
+    QString summary;
+    WhenModal<frmCompare>([&](frmCompare* window) {
+        summary = window->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
+        QApplication::processEvents();
+        window->grab().save(QStringLiteral(QRV_SCREENSHOT_DIR "/compare-with-no-changes.png"));
+        window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    fixture.Action("mnuFileCompare")->trigger();
+    QCOMPARE(fixture.prompts.LastFileDialogPath, fixture.folder.path());
+    QCOMPARE(summary, QStringLiteral("No changes from 'Same.qrv' to the open profile."));
 }
 
 QTEST_MAIN(TestCompareWindow)

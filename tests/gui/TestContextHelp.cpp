@@ -73,6 +73,7 @@ private slots:
     void leavingTheProgramKeepsTheStoredMode();
     void leavingTrainingModeGivesTheFocusBack_data();
     void leavingTrainingModeGivesTheFocusBack();
+    void trainingModeOpensOnTheFocusedControlsTopic();
     void mouseOverTheTreeWithTrainingOffChangesOnlyTheStatusBar();
     void beforeTheFirstProfileOnlyTheTrainingWindowChanges();
     void controlsShowTheirTopics_data();
@@ -84,6 +85,7 @@ private slots:
     void commandTopicComesBeforeItsWindow_data();
     void commandTopicComesBeforeItsWindow();
     void editRiskHelpBoxWorksWithTrainingOff();
+    void editRiskHelpBoxFollowsPagesChangedByKeys();
     void optionsHelpBoxShowsItsTopics();
     void reportHelpBoxShowsItsTopics();
     void trainingWindowKeepsAMinimumLayout();
@@ -210,11 +212,11 @@ void TestContextHelp::dialogTopics_data()
         << QStringLiteral("Use this area to record references to documents, files and URLs that relate to the "
                           "selected risk.") + gap +
                QStringLiteral("File references can be added, changed and deleted using the appropriate button.") + gap +
-               QStringLiteral("Files can be opened from within the QUORVANE by clicking the 'Open' button. If you "
+               QStringLiteral("Files can be opened from within the Quorvane by clicking the 'Open' button. If you "
                               "have Internet access you will be able to start your web browser and go directly to "
                               "the related URL.") + gap;
     QTest::newRow("edit risk, second name of a topic") << "EditRisk" << "Managers"
-        << QStringLiteral("Use this feature to allocate primary and secondary responsiblity between staff members.") +
+        << QStringLiteral("Use this feature to allocate primary and secondary responsibility between staff members.") +
                gap +
                QStringLiteral("To add, delete or change details on a member of staff use the 'Edit Staff File' "
                               "function on the 'Tools' menu.") + gap;
@@ -281,7 +283,8 @@ void TestContextHelp::f1TwiceRestoresTheStartStateAndStoresEachState()
     QVERIFY(entry->isChecked());
     QCOMPARE(entry->text(), QStringLiteral("Exit &Training Mode"));
     QVERIFY(ReadSettingsFile().contains(QStringLiteral("TrainingMode=True")));
-    QCOMPARE(training->windowTitle(), QStringLiteral("Help and Training"));
+    // It opens on the topic of the control in use: the tree.
+    QCOMPARE(training->windowTitle(), QStringLiteral("Risk Hierarchy"));
     // Side by side: the training window on the left 1/3.5 of the screen, the main window the rest.
     const QRect area = window.screen()->availableGeometry();
     const int width = int(std::lround(area.width() / 3.5));
@@ -357,6 +360,27 @@ void TestContextHelp::leavingTrainingModeGivesTheFocusBack()
     QVERIFY(!Training());
     QTRY_COMPARE(QApplication::activeWindow(), &window);
     QTRY_COMPARE(QApplication::focusWidget(), box);
+}
+
+void TestContextHelp::trainingModeOpensOnTheFocusedControlsTopic()
+{
+    frmMain& window = Window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    fixture_->Click(QStringLiteral("A1"));
+    auto* box = fixture_->Child<QWidget>(QStringLiteral("txtWeight"));
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+
+    QTest::keyClick(box, Qt::Key_F1);
+    QVERIFY(Training());
+    const QString shown = Training()->Text();
+    QVERIFY(!shown.isEmpty());
+    // The very topic the mouse brings.
+    MoveMouseTo(fixture_->Tree()->viewport());
+    QVERIFY(Training()->Text() != shown);
+    MoveMouseTo(box);
+    QCOMPARE(Training()->Text(), shown);
 }
 
 void TestContextHelp::mouseOverTheTreeWithTrainingOffChangesOnlyTheStatusBar()
@@ -606,10 +630,35 @@ void TestContextHelp::editRiskHelpBoxWorksWithTrainingOff()
                                                                                           QStringLiteral("\n")));
         MoveMouseTo(dialog->findChild<QWidget*>(QStringLiteral("optProperties(2)")));
         QVERIFY(info->toPlainText().startsWith(QStringLiteral("Use this feature to allocate primary and secondary "
-                                                              "responsiblity between staff members.\n\n")));
+                                                              "responsibility between staff members.\n\n")));
         // The main window's help is not touched.
         QCOMPARE(Status(), QStringLiteral("Welcome"));
         QVERIFY(!Training());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+    });
+}
+
+void TestContextHelp::editRiskHelpBoxFollowsPagesChangedByKeys()
+{
+    fixture_->Click(QStringLiteral("A1"));
+    InModalWindow([this] { fixture_->Action("mnuRiskEdit")->trigger(); }, [&](QWidget* dialog) {
+        QApplication::setActiveWindow(dialog);
+        auto* info = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"));
+        auto body = [](const char* topic) {
+            return EditRiskHelpBody(QString::fromLatin1(topic))->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        };
+        auto* nature = dialog->findChild<QPushButton*>(QStringLiteral("optProperties(0)"));
+        nature->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), nature);
+        info->clear();
+        QTest::keyClick(nature, Qt::Key_Right);
+        QCOMPARE(info->toPlainText(), body("VirtualTabs_Cost"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QTRY_COMPARE(info->toPlainText(), body("VirtualTabs_Managers"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(info->toPlainText(), body("VirtualTabs_References"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(info->toPlainText(), body("VirtualTabs_Cost"));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
     });
 }

@@ -1,3 +1,4 @@
+#include "CommandPairChecks.h"
 #include "MainWindowFixture.h"
 #include "ui/main/RiskDetailsPanel.h"
 #include "util/Twips.h"
@@ -42,6 +43,7 @@ private slots:
     void weightPromptAsksAgainUntilValid();
     void eliminatingAppendsNotesAndUpdatesTree();
     void cancellingNotesPromptLeavesRiskPresent();
+    void eliminateAndReinstateAreCommands();
     void topRiskAloneShowsTolerableControlsAndValuePopup();
     void statusPictureFollowsValueAndDueDate_data();
     void statusPictureFollowsValueAndDueDate();
@@ -187,7 +189,7 @@ void TestDetailsPanel::budgetTypingStoresEachKeystroke()
     fixture_->app->profile.ClearModified();
     TypeOver(budget, QStringLiteral("x"));
     QCOMPARE(risk->BudgetValue, 150.0);
-    QVERIFY(fixture_->app->profile.ProfileModified);
+    QVERIFY(!fixture_->app->profile.ProfileModified); // no number: nothing changed
     QCOMPARE(left->text(), QStringLiteral("Over budget by £50"));
 }
 
@@ -447,6 +449,14 @@ void TestDetailsPanel::cancellingNotesPromptLeavesRiskPresent()
     QVERIFY(Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(2)"))->isChecked());
     QVERIFY(!Control<QAbstractButton>(QStringLiteral("optIs100PerCentRisk(1)"))->isChecked());
     QCOMPARE(TreeText(QStringLiteral("C")), QStringLiteral("C, Risk 100%"));
+}
+
+void TestDetailsPanel::eliminateAndReinstateAreCommands()
+{
+    fixture_->Build();
+    Select(QStringLiteral("C"));
+    const Risk* c = fixture_->Find(QStringLiteral("C"));
+    CheckCommandPair(fixture_->window.get(), fixture_->prompts, [c] { return c->Is100PerCentRisk(); });
 }
 
 void TestDetailsPanel::topRiskAloneShowsTolerableControlsAndValuePopup()
@@ -750,7 +760,7 @@ void TestDetailsPanel::changesWithoutSelectionOrKnownNameAreRefused()
     fixture_->prompts.ExpectedMessages = {QStringLiteral("Error: Risk property 'Colour' is not recognised"),
                                           QStringLiteral("No risk is selected")};
     panel.UpdateRiskProperty(QStringLiteral("Colour"), QStringLiteral("red"));
-    QVERIFY(fixture_->app->profile.ProfileModified);
+    QVERIFY(!fixture_->app->profile.ProfileModified); // nothing changed
     fixture_->app->SelectedRisk = nullptr;
     panel.UpdateRiskProperty(QStringLiteral("Nature"), QStringLiteral("x"));
     QCOMPARE(fixture_->prompts.Messages, (QStringList{QStringLiteral("Error: Risk property 'Colour' is not recognised"),

@@ -1,3 +1,4 @@
+#include "CommandPairChecks.h"
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "ui/dialogs/frmEditRisk.h"
@@ -84,6 +85,7 @@ private slots:
 
     void cancelAfterEliminateKeepsItAndShowsIt();
     void arrowKeysMoveAmongThePageButtonsOnly();
+    void eliminateAndReinstateAreCommands();
     void cancelAfterTypedNotesKeepsThemAndShowsThem();
     void addModeCopiesEveryProperty();
     void refusalsLandOnTheirPage_data();
@@ -227,6 +229,14 @@ void TestEditRisk::arrowKeysMoveAmongThePageButtonsOnly()
     QVERIFY(!fixture_->app->profile.ProfileModified);
     Run(QStringLiteral("C"), [this] { fixture_->Child<QPushButton>(QStringLiteral("cmdEditReferences"))->click(); },
         [&](frmEditRisk* dialog) { QVERIFY(onlyPressed(dialog, 3)); });
+}
+
+void TestEditRisk::eliminateAndReinstateAreCommands()
+{
+    const Risk* c = fixture_->Find(QStringLiteral("C"));
+    Edit(QStringLiteral("C"), [&](frmEditRisk* dialog) {
+        CheckCommandPair(dialog, fixture_->prompts, [c] { return c->Is100PerCentRisk(); });
+    });
 }
 
 void TestEditRisk::addModeCopiesEveryProperty()
@@ -848,7 +858,7 @@ void TestEditRisk::tabRunsDownThePageToOKAndCancel_data()
     };
     QTest::newRow("nature") << 0
                             << stops({"optProperties(0)", "txtRiskName", "txtNature", "txtWeight", "txtTolerable",
-                                      "txtDueDate", "optIs100PerCentRisk(2)", "txtNotes"});
+                                      "txtDueDate", "optIs100PerCentRisk(1)", "optIs100PerCentRisk(2)", "txtNotes"});
     QTest::newRow("cost") << 1
                           << stops({"optProperties(1)", "txtBudgetText", "txtBudgetValue", "txtActualText",
                                     "txtActualValue"});

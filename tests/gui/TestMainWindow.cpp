@@ -9,10 +9,12 @@
 #include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -43,6 +45,8 @@ private slots:
     void showSubrisksAlsoClosesHiddenOpenNodes();
     void deleteKeyDeletesTheSelectedRiskAfterConfirmation();
     void menuShortcutsWinOverTextBoxes();
+    void ctrlASelectsTheTextOfABox_data();
+    void ctrlASelectsTheTextOfABox();
     void onlyChildCannotMove();
     void clickRedisplaysButRightPressDoesNot();
     void windowKeepsItsMinimumSize();
@@ -325,8 +329,77 @@ void TestMainWindow::menuShortcutsWinOverTextBoxes()
         opened = true;
         dialog->reject();
     });
-    QTest::keyClick(nature, Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(opened); // Add Subrisk ran instead of select-all
+    QTest::keyClick(nature, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(opened); // Edit Risk ran: no text box claims Ctrl+E
+}
+
+void TestMainWindow::ctrlASelectsTheTextOfABox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("find box") << QStringLiteral("txtFind");
+    QTest::newRow("definition") << QStringLiteral("txtNature");
+    QTest::newRow("weight") << QStringLiteral("txtWeight");
+    QTest::newRow("Edit Risk's name") << QStringLiteral("txtRiskName");
+}
+
+void TestMainWindow::ctrlASelectsTheTextOfABox()
+{
+    QFETCH(QString, box);
+    fixture_->Build();
+    fixture_->Tree()->expandAll();
+    fixture_->Click(QStringLiteral("A1"));
+    const qsizetype risks = fixture_->app->profile.RiskCount();
+    // Any window that opens is noted and closed, so a wrong one cannot hang the test.
+    QStringList opened;
+    QWidget* expected = nullptr;
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != expected) {
+            opened << modal->objectName();
+            static_cast<QDialog*>(modal)->reject();
+        }
+    });
+    guard.start(50);
+    QString selected;
+    QString text;
+    auto selectAll = [&](QWidget* window) {
+        auto* control = window->findChild<QWidget*>(box);
+        QVERIFY2(control, qPrintable(box));
+        QApplication::setActiveWindow(window);
+        control->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        if (auto* line = qobject_cast<QLineEdit*>(control)) {
+            line->setText(QStringLiteral("typed 1"));
+            line->setCursorPosition(2);
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            selected = line->selectedText();
+            text = line->text();
+        } else {
+            auto* area = qobject_cast<QPlainTextEdit*>(control);
+            area->setPlainText(QStringLiteral("some\ntext"));
+            QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+            selected = area->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+            text = area->toPlainText();
+        }
+    };
+    if (box == u"txtRiskName") {
+        WhenModal<frmEditRisk>([&](frmEditRisk* dialog) {
+            expected = dialog;
+            selectAll(dialog);
+            dialog->reject();
+        });
+        fixture_->Action("mnuRiskEdit")->trigger();
+    } else {
+        if (box == u"txtFind")
+            fixture_->Action("mnuEditFind")->trigger();
+        selectAll(fixture_->window.get());
+    }
+    guard.stop();
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(selected, text);
+    QCOMPARE(opened, QStringList());
+    QCOMPARE(fixture_->app->profile.RiskCount(), risks);
 }
 
 void TestMainWindow::onlyChildCannotMove()

@@ -16,6 +16,7 @@
 #include <QLegendMarker>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -93,6 +94,7 @@ private slots:
     void messageBoxesShowTextAsWritten();
     void treeIsolatesANameWithDirectionControls_data();
     void treeIsolatesANameWithDirectionControls();
+    void longNamesFitTheirWindows();
 
 private:
     std::unique_ptr<MainWindowFixture> fixture_;
@@ -270,8 +272,54 @@ void TestPlainText::messageBoxesShowTextAsWritten()
     for (const Shown& window : shown) {
         QCOMPARE(window.boxFormat, Qt::PlainText);
         QCOMPARE(window.labelFormat, Qt::PlainText);
-        QCOMPARE(window.text, text);
+        // Long words carry zero-width spaces, where they may wrap.
+        QCOMPARE(QString(window.text).remove(QChar(0x200B)), text);
     }
+}
+
+void TestPlainText::longNamesFitTheirWindows()
+{
+    const QString name = QString(300, u'W');
+    // The details frame: the name cut with an ellipsis inside the frame, whole in its tooltip.
+    Risk* named = fixture_->Find(QStringLiteral("A"));
+    named->Name() = name;
+    fixture_->window->ShowNewProfile();
+    fixture_->window->SelectRiskNode(named, true);
+    auto* frame = fixture_->Child<QGroupBox>(QStringLiteral("frameRiskDetails"));
+    QVERIFY2(frame->title().endsWith(QChar(0x2026)), qPrintable(frame->title()));
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
+    QCOMPARE(ShownTip(frame->toolTip()), name);
+    frame->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-long-name-frame.png")));
+    // Cut again to a wider frame.
+    const QString narrow = frame->title();
+    frame->resize(frame->width() + 200, frame->height());
+    QVERIFY(frame->title().size() > narrow.size());
+    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
+
+    // A message quoting it wraps the name inside the box.
+    DesktopPrompts prompts;
+    int needed = 0;
+    int room = 0;
+    int screen = 0;
+    int boxWidth = 0;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        room = label->width();
+        needed = label->fontMetrics().boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, label->text()).width();
+        boxWidth = box->frameGeometry().width();
+        screen = box->screen()->availableGeometry().width();
+        // For a look by eye.
+        box->grab().save(QDir::temp().filePath(QStringLiteral("quorvane-long-name-message.png")));
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!prompts.AskYesNo(QStringLiteral("Are you sure you want to delete the risk '") + name + QStringLiteral("'?"),
+                              false));
+    QVERIFY(room > 0);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
+    QVERIFY(boxWidth <= screen);
 }
 
 QTEST_MAIN(TestPlainText)

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -45,6 +47,7 @@ private slots:
     void autosave_data();
     void autosave();
     void autosaveTimerRunsOnlyOnceStarted();
+    void titleMarksUnsavedChanges();
     void autosaveOnAFullDiskKeepsFileAndChanges_data();
     void autosaveOnAFullDiskKeepsFileAndChanges();
     void failingLogOrSettingsNeverStopASave_data();
@@ -70,6 +73,14 @@ private:
     Risk& Root() const { return App().profile.RootRisk(); }
     QString ProfilePath(const QString& name) const { return App().paths.ProfilesFolder() + u'/' + name; }
     QString Status() const { return fixture_->Child<QLabel>(QStringLiteral("sbMainText"))->text(); }
+    // The title as the window system shows it: "[*]" is "*" while there are unsaved changes.
+    QString Title() const
+    {
+        if (const QWindow* shown = fixture_->window->windowHandle())
+            return shown->title();
+        QString title = fixture_->window->windowTitle();
+        return title.replace(QStringLiteral("[*]"), fixture_->window->isWindowModified() ? QStringLiteral("*") : QString());
+    }
     QStringList Names(const Risk& parent) const
     {
         QStringList names;
@@ -152,7 +163,7 @@ void TestProfileCommands::saveAsAndReopenFollowTheFile()
     fixture_->Action("mnuFileSaveAs")->trigger();
 
     QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Save As")});
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Branch A.QRV - Quorvane"));
     QCOMPARE(Root().Name(), QStringLiteral("Branch A"));
     QCOMPARE(fixture_->window->Model().IndexOf(&Root()).data().toString().section(u',', 0, 0),
              QStringLiteral("Branch A"));
@@ -175,7 +186,7 @@ void TestProfileCommands::saveAsAndReopenFollowTheFile()
     App().profile.SetModified();
     App().ClipboardRisk = Root().SubriskAt(1)->Clone(App().profile.Keys());
     QVERIFY(Commands().OpenOrCreateProfile(first));
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Branch A.QRV - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Branch A.QRV - Quorvane"));
     QCOMPARE(App().profile.CurrentProfileFile, first);
     QCOMPARE(Root().Name(), QStringLiteral("Branch A"));
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -213,7 +224,7 @@ void TestProfileCommands::cancelledFileQuestionChangesNothing()
     QCOMPARE(fixture_->prompts.Questions, QStringList{question});
     QCOMPARE(App().profile.ProfileModified, modified);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Untitled - Quorvane"));
     QCOMPARE(Names(Root()), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     QVERIFY(QDir(App().paths.ProfilesFolder()).isEmpty());
     QVERIFY(App().settings.RecentFilesList.Files().isEmpty());
@@ -393,7 +404,7 @@ void TestProfileCommands::failedOpenLeavesAnUntitledEmptyProfile()
     if (!content.isEmpty())
         QCOMPARE(ReadBytes(path), content);
     QVERIFY(App().profile.CurrentProfileFile.isEmpty());
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Untitled - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Untitled - Quorvane"));
     QCOMPARE(Root().Name(), QStringLiteral("Entity Risks"));
     QCOMPARE(Root().SubriskCount(), 0);
     QVERIFY(!App().profile.ProfileModified);
@@ -584,11 +595,13 @@ void TestProfileCommands::autosave_data()
     QTest::addColumn<bool>("titled");
     QTest::addColumn<int>("busyTick"); // 0: never busy
     QTest::addColumn<QList<int>>("savingTicks");
-    QTest::newRow("every third minute, also without changes") << 3 << true << 0 << QList<int>{3, 6};
-    QTest::newRow("every minute") << 1 << true << 0 << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("busy: waits for the next tick") << 2 << true << 2 << QList<int>{3, 5};
-    QTest::newRow("untitled: never") << 1 << false << 0 << QList<int>{};
-    QTest::newRow("0 = off") << 0 << true << 0 << QList<int>{};
+    QTest::addColumn<bool>("changed"); // a change made before every tick
+    QTest::newRow("every third minute") << 3 << true << 0 << QList<int>{3, 6} << true;
+    QTest::newRow("every minute") << 1 << true << 0 << QList<int>{1, 2, 3, 4, 5, 6} << true;
+    QTest::newRow("busy: waits for the next tick") << 2 << true << 2 << QList<int>{3, 5} << true;
+    QTest::newRow("unchanged: never") << 1 << true << 0 << QList<int>{} << false;
+    QTest::newRow("untitled: never") << 1 << false << 0 << QList<int>{} << true;
+    QTest::newRow("0 = off") << 0 << true << 0 << QList<int>{} << true;
 }
 
 void TestProfileCommands::autosave()
@@ -597,14 +610,19 @@ void TestProfileCommands::autosave()
     QFETCH(bool, titled);
     QFETCH(int, busyTick);
     QFETCH(QList<int>, savingTicks);
+    QFETCH(bool, changed);
     const QString path = titled ? SaveSample(QStringLiteral("Auto.qrv")) : QString();
     if (!titled)
         Commands().SetCurrentProfileFile(QString());
     App().settings.AutosaveMinutes = minutes;
+    const QByteArray bytes = titled ? ReadBytes(path) : QByteArray();
+    fixture_->window->ShowStatusMessage(QStringLiteral("Before"));
 
     QList<int> saved;
     for (int tick = 1; tick <= 6; ++tick) {
         const int before = SaveCount();
+        if (changed)
+            App().profile.SetModified();
         if (tick == busyTick)
             fixture_->window->Progress().SetBusy(true, QString());
         Commands().AutosaveTick();
@@ -617,6 +635,34 @@ void TestProfileCommands::autosave()
     }
     QCOMPARE(saved, savingTicks);
     QVERIFY(fixture_->prompts.Questions.isEmpty());
+    if (!changed) {
+        // The file keeps its bytes (and time stamp) and the status bar says nothing of the tick.
+        QCOMPARE(ReadBytes(path), bytes);
+        QCOMPARE(Status(), QStringLiteral("Before"));
+    }
+}
+
+void TestProfileCommands::titleMarksUnsavedChanges()
+{
+    const QString path = SaveSample(QStringLiteral("Mine.qrv"));
+    QVERIFY(fixture_->window->windowHandle());
+    QTRY_COMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    // A typing run in a box of the details panel is a step: the title marks it at once.
+    fixture_->Click(QStringLiteral("C"));
+    auto* notes = fixture_->Child<QPlainTextEdit>(QStringLiteral("txtNotes"));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("ab"));
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    // Undone back to the saved state, the mark goes; redone, it comes back; saved, it goes.
+    fixture_->Action("mnuEditUndo")->trigger();
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    fixture_->Action("mnuEditRedo")->trigger();
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv* - Quorvane"));
+    QVERIFY(Commands().SaveProfile(path, QStringLiteral("Saving - Please Wait")));
+    QCOMPARE(Title(), QStringLiteral("Mine.qrv - Quorvane"));
+    // A file whose own name holds the mark keeps it as written.
+    Commands().SetCurrentProfileFile(ProfilePath(QStringLiteral("odd[*].qrv")));
+    QCOMPARE(Title(), QStringLiteral("odd[*].qrv - Quorvane"));
 }
 
 void TestProfileCommands::autosaveTimerRunsOnlyOnceStarted()
@@ -745,7 +791,7 @@ void TestProfileCommands::createNewProfileFromTheWindow()
     QCOMPARE(fixture_->prompts.Questions, QStringList{QStringLiteral("Enter the new filename")});
     QVERIFY(App().ProfileOpened);
     QCOMPARE(App().profile.CurrentProfileFile, path);
-    QCOMPARE(fixture_->window->windowTitle(), QStringLiteral("Fresh Start.qrv - Quorvane"));
+    QCOMPARE(Title(), QStringLiteral("Fresh Start.qrv - Quorvane"));
     QCOMPARE(Root().Name(), QStringLiteral("Fresh Start"));
     QCOMPARE(Root().SubriskCount(), 0);
     QVERIFY(ReadFile(path).contains(QStringLiteral("\nRisk=Fresh Start\r\n")));

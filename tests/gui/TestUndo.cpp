@@ -78,6 +78,8 @@ private slots:
     void editMenuNamesTheStepAndIsDisabledWhenEmpty();
     void typingIntoOneBoxIsOneStepUntilTheFocusMoves();
     void modifiedFollowsTheSavedPoint();
+    void aChangeThatChangesNothingIsNoChange_data();
+    void aChangeThatChangesNothingIsNoChange();
     void newProfileClearsTheHistory();
     void topRiskKeepsTheNameOfItsFile();
     void undoLevelsDropTheOldestSteps();
@@ -544,6 +546,34 @@ void TestUndo::modifiedFollowsTheSavedPoint()
     App().settings.AutosaveMinutes = 1;
     fixture_->window->Profiles().AutosaveTick();
     QVERIFY(!QFile::exists(file));
+}
+
+void TestUndo::aChangeThatChangesNothingIsNoChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the same manager chosen again") << QStringLiteral("manager");
+    QTest::newRow("OK in Edit Risk with nothing changed") << QStringLiteral("edit risk");
+}
+
+void TestUndo::aChangeThatChangesNothingIsNoChange()
+{
+    QFETCH(QString, change);
+    Select(QStringLiteral("C")); // Smith manages it
+    QVERIFY(!App().profile.ProfileModified);
+    if (change == u"manager") {
+        auto* managers = Control<QComboBox>(QStringLiteral("cboManager(1)"));
+        const int index = managers->findText(QStringLiteral("Smith"));
+        QVERIFY(index > 0);
+        managers->setCurrentIndex(index);
+        emit managers->activated(index);
+    } else {
+        InEditRisk("mnuRiskEdit", [](frmEditRisk* dialog) {
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+    }
+    QCOMPARE(Stack().count(), 0);
+    QVERIFY(!App().profile.ProfileModified);
+    QVERIFY(!fixture_->window->isWindowModified());
 }
 
 void TestUndo::newProfileClearsTheHistory()

@@ -33,6 +33,9 @@ void Risk::SetKey(const QString& key)
 
 Risk* RiskIndex::Find(const QString& key) const
 {
+    // The window asks for the top risk after every open: no table is built for that.
+    if (root_ && root_->Key() == key)
+        return const_cast<Risk*>(root_);
     if (stale_) {
         table_.clear();
         table_.reserve(count_);
@@ -112,11 +115,20 @@ void Risk::AttachIndex(RiskIndex* index)
     WalkPreOrder(*this, [index, &count](Risk& risk, int) {
         risk.details_->index = index;
         ++count;
-        if (index)
-            index->Added(risk);
     });
-    if (index)
-        index->AddedCount(count);
+    if (!index)
+        return;
+    // A branch small beside the tree (a paste, its undo) enters a current table risk by risk. A
+    // larger one (a file opened into a fresh profile) leaves the table to be built in one pass
+    // when a key is next looked up, if ever: entering 100,000 risks one by one, growing the table
+    // as it goes, cost a third of File > Open.
+    if (index->IsCurrent()) {
+        if (count > index->Count())
+            index->Invalidate();
+        else
+            WalkPreOrder(*this, [index](Risk& risk, int) { index->Added(risk); });
+    }
+    index->AddedCount(count);
 }
 
 void Risk::DetachIndex()

@@ -481,6 +481,22 @@ Reference MakeReference(bool isURL, const QString& text, const QString& appPath)
     return reference;
 }
 
+QString StoredReferenceName(const Reference& reference, const QString& startupDirectory)
+{
+    QString base = startupDirectory;
+    while (base.size() > 1 && base.endsWith(u'/'))
+        base.chop(1);
+    if (reference.IsURL || base.isEmpty() || !reference.Name.startsWith(base))
+        return reference.Name;
+    QString rest = reference.Name.mid(base.size());
+    // "/opt/quorvane2/x" is not below "/opt/quorvane"; a backslash in a Linux name would come
+    // back as a "/".
+    if ((!rest.isEmpty() && !rest.startsWith(u'/')) || rest.contains(u'\\'))
+        return reference.Name;
+    rest.replace(u'/', u'\\');
+    return kStartupDirectoryMarker + rest;
+}
+
 qint64 CountFileLines(QByteArrayView bytes)
 {
     LineSplitter splitter(bytes);

@@ -77,6 +77,9 @@ void ApplyEmployeeProperty(QByteArrayView line, Employee& employee, TextEncoding
 // A reference as stored in a file: a file reference starting with "[QRV_STARUP_DIRECTORY]" is
 // placed in the program's folder.
 Reference MakeReference(bool isURL, const QString& text, const QString& appPath);
+// Its inverse for writing: a file reference below `startupDirectory` as the marker and the rest
+// with backslashes; any other reference (or one that would not read back the same) as it is.
+QString StoredReferenceName(const Reference& reference, const QString& startupDirectory);
 
 qint64 CountFileLines(QByteArrayView bytes);
 

@@ -1,5 +1,6 @@
 #include "ProfileWriter.h"
 
+#include "ProfileReader.h"
 #include "SaveFile.h"
 #include "app/ActivityLog.h"
 #include "model/Profile.h"
@@ -304,7 +305,8 @@ void WriteEmployeeDefinitions(Output& out, const Profile& profile)
 }
 
 template <typename Output>
-void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave, const PropertyFlags& flags)
+void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave, const PropertyFlags& flags,
+                         const QString& startupDirectory)
 {
     const int tabs = depth + 1;
     auto wanted = [&](PropertyFlag flag) { return fullSave || flags[flag]; };
@@ -333,13 +335,15 @@ void WriteRiskProperties(Output& out, const Risk& risk, int depth, bool fullSave
         WriteProperty(out, tabs, "Manager2=", risk.Manager(2));
     if (wanted(FlagReferences)) {
         for (const Reference& reference : risk.References())
-            WriteProperty(out, tabs, reference.IsURL ? "ReferenceURL=" : "ReferenceFile=", reference.Name);
+            WriteProperty(out, tabs, reference.IsURL ? "ReferenceURL=" : "ReferenceFile=",
+                          StoredReferenceName(reference, startupDirectory));
     }
 }
 
 // The nested blocks without recursion, so any depth of nesting can be written.
 template <typename Output>
-void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const PropertyFlags& flags)
+void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const PropertyFlags& flags,
+                     const QString& startupDirectory)
 {
     struct Frame {
         const Risk* risk;
@@ -352,7 +356,7 @@ void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const Property
         const int tabs = int(stack.size());
         WriteProperty(out, tabs, "Risk=", risk.Name());
         WriteLine(out, tabs, "{");
-        WriteRiskProperties(out, risk, tabs, fullSave, flags);
+        WriteRiskProperties(out, risk, tabs, fullSave, flags, startupDirectory);
         stack.push_back({&risk, 0});
         out.MayFlush();
     };
@@ -370,12 +374,12 @@ void WriteRiskBlocks(Output& out, const Risk& top, bool fullSave, const Property
 
 template <typename Output>
 void WriteProfile(Output& out, const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
-                  const QDateTime& updatedAt)
+                  const QDateTime& updatedAt, const QString& startupDirectory)
 {
     WriteFileHeader(out, profile, updatedAt);
     if (fullSave)
         WriteEmployeeDefinitions(out, profile);
-    WriteRiskBlocks(out, risk, fullSave, flags);
+    WriteRiskBlocks(out, risk, fullSave, flags, startupDirectory);
 }
 
 } // namespace
@@ -392,11 +396,11 @@ void WriteTextProperty(QString& out, QStringView indentation, QStringView key, Q
 }
 
 QString MakeProfileText(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
-                        const QDateTime& updatedAt)
+                        const QDateTime& updatedAt, const QString& startupDirectory)
 {
     QString text;
     TextOutput out(text);
-    WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+    WriteProfile(out, profile, risk, fullSave, flags, updatedAt, startupDirectory);
     return text;
 }
 
@@ -405,16 +409,17 @@ namespace {
 // The file's bytes in pieces: Windows-1252, or with `utf8` UTF-8 after a byte-order mark. Asks
 // to start over (in UTF-8) when the profile needs it.
 Produced ProduceProfileBytes(const ByteSink& sink, bool utf8, const Profile& profile, const Risk& risk,
-                             bool fullSave, const PropertyFlags& flags, const QDateTime& updatedAt)
+                             bool fullSave, const PropertyFlags& flags, const QDateTime& updatedAt,
+                             const QString& startupDirectory)
 {
     if (utf8) {
         Utf8Output out(sink);
-        WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+        WriteProfile(out, profile, risk, fullSave, flags, updatedAt, startupDirectory);
         out.Finish();
         return Produced::Complete;
     }
     Windows1252Output out(sink);
-    WriteProfile(out, profile, risk, fullSave, flags, updatedAt);
+    WriteProfile(out, profile, risk, fullSave, flags, updatedAt, startupDirectory);
     out.Finish();
     return out.NeedsUtf8() && !out.SinkFailed() ? Produced::StartOver : Produced::Complete;
 }
@@ -422,29 +427,32 @@ Produced ProduceProfileBytes(const ByteSink& sink, bool utf8, const Profile& pro
 } // namespace
 
 QByteArray MakeProfileBytes(const Profile& profile, const Risk& risk, bool fullSave, const PropertyFlags& flags,
-                            const QDateTime& updatedAt)
+                            const QDateTime& updatedAt, const QString& startupDirectory)
 {
     QByteArray bytes;
     const ByteSink sink = [&bytes](QByteArrayView piece) {
         bytes += piece;
         return true;
     };
-    if (ProduceProfileBytes(sink, false, profile, risk, fullSave, flags, updatedAt) == Produced::StartOver) {
+    if (ProduceProfileBytes(sink, false, profile, risk, fullSave, flags, updatedAt, startupDirectory) ==
+        Produced::StartOver) {
         bytes.clear();
-        ProduceProfileBytes(sink, true, profile, risk, fullSave, flags, updatedAt);
+        ProduceProfileBytes(sink, true, profile, risk, fullSave, flags, updatedAt, startupDirectory);
     }
     return bytes;
 }
 
 QString WriteProfileFile(const QString& path, const Profile& profile, const Risk& risk, bool fullSave,
-                         const PropertyFlags& flags, const Clock& clock, ActivityLog* log)
+                         const PropertyFlags& flags, const Clock& clock, ActivityLog* log,
+                         const QString& startupDirectory)
 {
     const QDateTime updatedAt = clock.DateAndTime();
     QString error;
     try {
         bool utf8 = false;
         error = WriteFileAtomically(path, [&](const ByteSink& sink) {
-            const Produced produced = ProduceProfileBytes(sink, utf8, profile, risk, fullSave, flags, updatedAt);
+            const Produced produced =
+                ProduceProfileBytes(sink, utf8, profile, risk, fullSave, flags, updatedAt, startupDirectory);
             utf8 = true;
             return produced;
         });

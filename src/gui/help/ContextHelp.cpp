@@ -132,8 +132,17 @@ void ContextHelp::SetTrainingMode(bool on)
             window_.setWindowState((window_.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         window_.activateWindow();
     }
-    if (focused && focused->window() == &window_)
+    if (focused && focused->window() == &window_) {
         focused->setFocus(Qt::ActiveWindowFocusReason);
+        // The training window opens on the topic of the control in use, not blank until the
+        // mouse moves.
+        if (on) {
+            for (QObject* child : window_.children()) {
+                if (auto* help = dynamic_cast<MouseHelp*>(child))
+                    help->ShowFocusedTopic();
+            }
+        }
+    }
 
     switching_ = false;
 }

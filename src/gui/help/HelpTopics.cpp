@@ -143,7 +143,7 @@ constexpr MainTopic kMainTopics[] = {
     {"References", "Goto References", "Goto References",
      "# Goto References\n"
      "Press this button to view and use file/document references and URLs for the selected risk\n"
-     "The QUORVANE can contain references to any number of files. Providing you have access to the file and relevant application they can be open from within the risk manager.\n"
+     "The Quorvane can contain references to any number of files. Providing you have access to the file and relevant application they can be open from within the risk manager.\n"
      "If you have access to the internet or an intranet then you will be able to start your web browser and go directly to the related URL.\n"
     },
     {"RiskManagementNotes", "Notes on how the risk is to be managed", "Risk Management Notes",
@@ -209,16 +209,16 @@ constexpr DialogTopic kEditRiskTopics[] = {
     {"VirtualTabs_Cost|Costing",
      COST_DETAILS},
     {"VirtualTabs_Managers|Managers",
-     "Use this feature to allocate primary and secondary responsiblity between staff members.\n"
+     "Use this feature to allocate primary and secondary responsibility between staff members.\n"
      "To add, delete or change details on a member of staff use the 'Edit Staff File' function on the 'Tools' menu.\n"},
     {"VirtualTabs_References",
      "Use this area to record references to documents, files and URLs that relate to the selected risk.\n"
      "File references can be added, changed and deleted using the appropriate button.\n"
-     "Files can be opened from within the QUORVANE by clicking the 'Open' button. If you have Internet access you will be able to start your web browser and go directly to the related URL.\n"},
+     "Files can be opened from within the Quorvane by clicking the 'Open' button. If you have Internet access you will be able to start your web browser and go directly to the related URL.\n"},
     {"RiskName",
      "Please enter a name for the risk\n"},
     {"Definition",
-     "Use this space to enter a definiton of the risk.\n"
+     "Use this space to enter a definition of the risk.\n"
      "Double click in this box to enlarge it if you need more space.\n"},
     {"Weight",
      "Use this option to set the weight of a particular risk.\n"
@@ -240,8 +240,8 @@ constexpr DialogTopic kEditRiskTopics[] = {
      "Use this space to record free text notes on the management approach you intend to adopt and make notes on progress made.\n"
      "Double click in this box to enlarge it if you need more space.\n"},
     {"FileReferences",
-     "Use this area to record file reference relating to the selected risk. Files can be added, changed deleted using the appropriate button.\n"
-     "Files can be opened from within the QUORVANE by clicking the 'open' button.\n"},
+     "Use this area to record file reference relating to the selected risk. Files can be added, changed or deleted using the appropriate button.\n"
+     "Files can be opened from within the Quorvane by clicking the 'open' button.\n"},
     {"URLReferences",
      "Use this function to enter any number of URLs relating to the Risk selected. If you have Internet access you will be able to start your web browser and goto the related URL.\n"},
 };

@@ -132,6 +132,12 @@ void MouseHelp::FocusEntered(const QWidget* focused)
     }
 }
 
+void MouseHelp::ShowFocusedTopic()
+{
+    if (const QWidget* focused = window_->focusWidget())
+        FocusEntered(focused);
+}
+
 void MouseHelp::Watch(QWidget* widget)
 {
     // Mouse moves reach a widget without a pressed button only while it tracks the mouse.

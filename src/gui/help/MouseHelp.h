@@ -35,6 +35,10 @@ public:
     // Only the focus: for a window whose mouse help has means of its own.
     void AddFocus(QWidget* control, FocusHandler onFocus);
 
+    // Shows the topic of the control that has the window's focus, as if the keyboard had just
+    // reached it (training mode turned on with the focus resting somewhere).
+    void ShowFocusedTopic();
+
     // The window's controls whose object name is `name` or an element "name(n)" of that array.
     static QList<QWidget*> FindControls(QWidget* window, const QString& name);
 

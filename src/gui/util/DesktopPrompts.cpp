@@ -33,12 +33,45 @@ QWidget* DialogParent()
     return QApplication::activeWindow();
 }
 
-// A message text breaks its lines at a carriage return.
+// A word longer than this (a long risk name, a path) could not be wrapped and would be cut at
+// the box's edge.
+constexpr qsizetype kLongestUnbrokenWord = 30;
+
+// Lets a long word wrap anywhere: a zero-width space between its characters, never inside a
+// surrogate pair or before a combining mark.
+QString BreakableWords(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        if (end - start <= kLongestUnbrokenWord) {
+            shown += QStringView(text).mid(start, end - start);
+        } else {
+            for (qsizetype i = start; i < end; ++i) {
+                const QChar c = text[i];
+                if (i > start && !c.isLowSurrogate() && c.category() != QChar::Mark_NonSpacing &&
+                    c.category() != QChar::Mark_SpacingCombining && c.category() != QChar::Mark_Enclosing)
+                    shown += QChar(0x200B);
+                shown += c;
+            }
+        }
+        while (end < text.size() && text[end].isSpace())
+            shown += text[end++];
+        start = end;
+    }
+    return shown;
+}
+
+// A message text breaks its lines at a carriage return, and wraps long words.
 QString Displayed(const QString& text)
 {
     QString shown = text;
     shown.replace(u'\r', u'\n');
-    return shown;
+    return BreakableWords(shown);
 }
 
 // The box's picture of its kind, which a screen reader would otherwise pass over nameless.

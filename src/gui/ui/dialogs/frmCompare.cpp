@@ -50,7 +50,8 @@ frmCompare::frmCompare(AppContext& app, const ProfileDiff& diff, const QString& 
         (count == 0 ? QStringLiteral("No changes")
                     : QString::number(count) + (count == 1 ? QStringLiteral(" change") : QStringLiteral(" changes"))) +
             QStringLiteral(" from '") + QFileInfo(otherPath).fileName() +
-            QStringLiteral("' to the open profile; double-click one or press Enter to select its risk."),
+            (count == 0 ? QStringLiteral("' to the open profile.")
+                        : QStringLiteral("' to the open profile; double-click one or press Enter to select its risk.")),
         {120, 420, 12360, 255});
     lblSummary_->setToolTip(PlainToolTip(otherPath));
     lvChanges_ = AddAnalysisList(this, QStringLiteral("lvChanges"), {120, 780, 12360, 5400},
@@ -111,8 +112,10 @@ void frmCompare::SelectRiskOfItem(QTreeWidgetItem* item)
 void ShowCompareWith(AppContext& app, const QString& initialPath, std::function<void(Risk*)> selectRisk,
                      QWidget* parent)
 {
-    const QString path =
-        app.prompts.ShowOpenFileDialog(QStringLiteral("Compare With"), initialPath, ProfileFileFilter, 1);
+    // The other version of a profile usually lies beside it (a copy, a backup, a checkout).
+    const QString& current = app.profile.CurrentProfileFile;
+    const QString start = current.isEmpty() ? initialPath : QFileInfo(current).absolutePath();
+    const QString path = app.prompts.ShowOpenFileDialog(QStringLiteral("Compare With"), start, ProfileFileFilter, 1);
     if (path.isEmpty())
         return;
     try {

@@ -3,6 +3,7 @@
 #include "frmEditText.h"
 #include "help/MouseHelp.h"
 #include "state/AppContext.h"
+#include "edit/CommandButtonPair.h"
 #include "edit/RiskEditRoutines.h"
 #include "history/ProfileHistory.h"
 #include "history/UndoCommands.h"
@@ -76,7 +77,12 @@ frmEditRisk::frmEditRisk(AppContext& app, EditRiskActions actions, QWidget* pare
         QPushButton* button = AddOptionButton(this, ControlArrayName("optProperties", i),
                                               QString::fromLatin1(captions[size_t(i)]), places[size_t(i)]);
         MakeBold(button, 12);
-        connect(button, &QPushButton::clicked, this, [this, i] { ShowPage(i); });
+        // The arrow keys and access keys change the page too: the help box follows them as it
+        // follows the mouse.
+        connect(button, &QPushButton::clicked, this, [this, i, topic = QString::fromLatin1(topics[size_t(i)])] {
+            ShowPage(i);
+            ShowEditRiskHelp(topic);
+        });
         SetHelpTopic(button, topics[size_t(i)]);
         pageButtons->addButton(button, i);
         optProperties_[size_t(i)] = button;
@@ -137,21 +143,11 @@ void frmEditRisk::BuildNaturePage(QGroupBox* page)
                                               QStringLiteral("&Eliminate Risk"), QRect(3720, 2400, 1335, 375));
     optIs100PerCentRisk_[2] = AddOptionButton(page, ControlArrayName("optIs100PerCentRisk", 2),
                                               QStringLiteral("Re&instate Risk"), QRect(3720, 2880, 1335, 375));
-    auto* valueButtons = new QButtonGroup(this);
-    valueButtons->setExclusive(true);
+    MakeCommandButtonPair(optIs100PerCentRisk_[1], optIs100PerCentRisk_[2]);
     for (int i : {1, 2}) {
         QPushButton* button = optIs100PerCentRisk_[size_t(i)];
-        valueButtons->addButton(button, i);
         button->hide();
         SetHelpTopic(button, "RiskValueButtons");
-        // Only the pressed button of the pair is a Tab stop (Qt makes it so only once one of
-        // them has had the focus).
-        connect(button, &QPushButton::toggled, this, [this, i](bool on) {
-            if (on) {
-                for (int j : {1, 2})
-                    optIs100PerCentRisk_[size_t(j)]->setFocusPolicy(j == i ? Qt::StrongFocus : Qt::ClickFocus);
-            }
-        });
         connect(button, &QPushButton::toggled, this, [this, i](bool on) {
             if (on)
                 Is100PerCentRiskClicked(i);
@@ -477,6 +473,7 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
     scratch.CopyReferencesFrom(newReferences_);
 
     Risk* changed = nullptr;
+    bool modified = true;
     if (adding) {
         if (actions_.AddNewSubrisk)
             changed = actions_.AddNewSubrisk(scratch);
@@ -486,9 +483,12 @@ bool frmEditRisk::ApplyRiskProperties(bool adding)
         scratch.CopyBasicPropertiesTo(*changed);
         if (actions_.SelectRiskNode)
             actions_.SelectRiskNode(*changed);
+        // OK with nothing changed is no change.
+        modified = !before_ || RiskFields::Of(*changed) != *before_;
         RecordChanges();
     }
-    app_.profile.SetModified();
+    if (modified)
+        app_.profile.SetModified();
     if (changed && actions_.RefreshRiskPath)
         actions_.RefreshRiskPath(*changed);
     riskChanged_ = false;

@@ -138,7 +138,7 @@ void frmExport::ExportSelectedRisk()
     if (!app_.SelectedRisk)
         return;
     const QString error = WriteProfileFile(filename, app_.profile, *app_.SelectedRisk, false, app_.settings.Flags,
-                                           app_.clock, &app_.log);
+                                           app_.clock, &app_.log, app_.paths.StartupDirectory());
     if (!error.isEmpty())
         app_.prompts.ShowMessage(error);
     else

@@ -109,7 +109,7 @@ void FillScreen(QWidget* screen, int number)
                 720);
         AddNote(screen,
                 QStringLiteral("Set due dates and tolerable risk levels, assign responsibilities and record "
-                               "risk-reducion as you eliminate risks."),
+                               "risk-reduction as you eliminate risks."),
                 3480, 1095);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "analysis/WhereToAct.h"
 #include "AnalysisLists.h"
+#include "edit/RiskEditRoutines.h"
 #include "model/RiskEvaluation.h"
 #include "state/AppContext.h"
 #include "util/NumberText.h"
@@ -24,9 +25,20 @@ namespace {
 
 enum Column { Rank, RiskName, Points, Value, Tolerable, Manager, DueDate, Overdue, Left, PerThousand };
 
+// As the Summary window writes amounts: "£-100".
 QString Money(const QString& symbol, double amount)
 {
-    return amount < 0 ? u'-' + symbol + NumberToText(-amount) : symbol + NumberToText(amount);
+    return symbol + MoneyText(amount);
+}
+
+constexpr int kWidth = 16200;
+constexpr int kHeight = 6900;
+
+// The size the window had when last closed, for the rest of the run.
+QSize& RememberedSize()
+{
+    static QSize size;
+    return size;
 }
 
 } // namespace
@@ -34,7 +46,12 @@ QString Money(const QString& symbol, double amount)
 frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
     : QDialog(parent), app_(app), selectRisk_(std::move(selectRisk))
 {
-    MakeFixedDialog(this, QStringLiteral("frmWhereToAct"), QStringLiteral("Where to Act"), 16200, 6900);
+    MakeFixedDialog(this, QStringLiteral("frmWhereToAct"), QStringLiteral("Where to Act"), kWidth, kHeight);
+    // A long risk name needs room: the window grows from its designed size.
+    setWindowFlags(FixedDialogFlags | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(Px(kWidth), Px(kHeight));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
 
     lblSummary_ = AddLabel(this, QStringLiteral("lblSummary"), QString(), {120, 120, 15960, 255});
     lvActions_ = AddAnalysisList(
@@ -57,6 +74,18 @@ frmWhereToAct::frmWhereToAct(AppContext& app, std::function<void(Risk*)> selectR
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
 
     Refresh();
+}
+
+void frmWhereToAct::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int width = Tw(this->width());
+    const int height = Tw(this->height());
+    PlaceTwips(lblSummary_, 120, 120, width - 240, 255);
+    PlaceTwips(lvActions_, 120, 480, width - 240, height - 1200);
+    PlaceTwips(chkBranches_, 120, height - 555, 5000, 315);
+    PlaceTwips(cmdRefresh_, width - 3600, height - 600, 1695, 420);
+    PlaceTwips(cmdClose_, width - 1815, height - 600, 1695, 420);
 }
 
 void frmWhereToAct::Refresh()
@@ -138,8 +167,11 @@ void frmWhereToAct::SelectRiskOfItem(QTreeWidgetItem* item)
 void ShowWhereToAct(AppContext& app, std::function<void(Risk*)> selectRisk, QWidget* parent)
 {
     frmWhereToAct window(app, std::move(selectRisk), parent);
+    if (RememberedSize().isValid())
+        window.resize(RememberedSize());
     PositionForm(&window, 5);
     window.exec();
+    RememberedSize() = window.size();
 }
 
 } // namespace qrv

@@ -18,6 +18,7 @@ class Risk;
 // The Where to Act window: every risk with a value above 0, ranked by the points its treatment
 // would take off the top risk's value, with what is left to spend on it. Leaves only unless the
 // branches box is ticked; any column sorts; a double click selects the risk in the main window.
+// It can be resized, and opens again at the size it last had in the run.
 class frmWhereToAct : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
     // Ranks the open profile again, in rank order.
     void Refresh();
     void SelectRiskOfItem(QTreeWidgetItem* item);
+
+protected:
+    // The list takes the room the user gives the window; the controls below it keep to the edges.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FillList(); // the body of Refresh

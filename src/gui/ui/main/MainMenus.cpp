@@ -23,11 +23,16 @@
 #include "ui/dialogs/frmRiskMap.h"
 #include "ui/dialogs/frmWhereToAct.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QUndoStack>
 
@@ -65,6 +70,13 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const 
 }
 
 // Lets the main window's menu shortcuts take the keys that its text boxes would claim.
+bool IsTextBox(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
+}
+
 class MenuShortcutsFirst : public QObject {
 public:
     explicit MenuShortcutsFirst(QMainWindow* window) : QObject(window), window_(window) {}
@@ -74,6 +86,11 @@ public:
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != window_)
+            return false;
+        // Ctrl+A selects a text box's text, as in every program (Add Subrisk keeps it elsewhere).
+        // The other menu keys are none a text box uses, but Undo and Redo, which stay the
+        // profile's: a run of typing is one of its steps.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll) && IsTextBox(widget))
             return false;
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (QAction* action : window_->findChildren<QAction*>()) {

@@ -16,7 +16,9 @@
 #include "util/UserPrompts.h"
 #include "util/WindowPlacement.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTreeView>
+#include <QUndoStack>
 
 namespace qrv {
 
@@ -25,9 +27,27 @@ namespace {
 const QString kAppName = QStringLiteral("Quorvane");
 const QString kSaving = QStringLiteral("Saving - Please Wait");
 
+// The title's "[*]" becomes "*" while the profile has unsaved changes.
+void ShowModifiedFlag(QWidget& window, const Profile& profile)
+{
+    if (window.isWindowModified() != profile.ProfileModified && window.windowTitle().contains(QStringLiteral("[*]")))
+        window.setWindowModified(profile.ProfileModified);
+}
+
 } // namespace
 
-ProfileCommands::ProfileCommands(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app) {}
+ProfileCommands::ProfileCommands(frmMain& window, AppContext& app) : QObject(&window), window_(window), app_(app)
+{
+    // Steps, their undo and redo, loads and saves all set or clear the flag: the title follows
+    // it whenever the program has finished what it was doing, whoever changed it.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { ShowModifiedFlag(window_, app_.profile); });
+    // Steps, undo, redo and saves show at once (the history has followed its clean state by then).
+    QUndoStack* stack = &window_.History().Stack();
+    connect(stack, &QUndoStack::cleanChanged, this, [this] { ShowModifiedFlag(window_, app_.profile); });
+    connect(stack, &QUndoStack::indexChanged, this, [this] { ShowModifiedFlag(window_, app_.profile); });
+}
 
 QString ProfileCommands::DefaultProfilePath() const
 {
@@ -54,11 +74,13 @@ QString ProfileCommands::ShowSaveFileDialog(const QString& title, const QString&
 void ProfileCommands::SetModified()
 {
     app_.profile.SetModified();
+    ShowModifiedFlag(window_, app_.profile);
 }
 
 void ProfileCommands::ClearModified()
 {
     app_.profile.ClearModified();
+    ShowModifiedFlag(window_, app_.profile);
 }
 
 void ProfileCommands::AddRecentFile(const QString& path)
@@ -80,12 +102,16 @@ void ProfileCommands::SetCurrentProfileFile(const QString& path)
     Risk& root = profile.RootRisk();
     const QString oldName = root.Name();
     if (path.isEmpty()) {
-        window_.setWindowTitle(QStringLiteral("Untitled - ") + kAppName);
+        window_.setWindowTitle(QStringLiteral("Untitled[*] - ") + kAppName);
         root.Name() = UntitledRootName;
     } else {
-        window_.setWindowTitle(FileNameOfPath(path) + QStringLiteral(" - ") + kAppName);
+        // A "[*]" in the file's own name stays as it is: Qt reads "[*][*]" as the plain text.
+        QString name = FileNameOfPath(path);
+        name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+        window_.setWindowTitle(name + QStringLiteral("[*] - ") + kAppName);
         profile.RenameRootRisk(FileNameOfPath(path));
     }
+    ShowModifiedFlag(window_, profile);
     if (root.Name() == oldName)
         return;
     window_.Model().RefreshRiskText(root);
@@ -187,12 +213,13 @@ bool ProfileCommands::WriteCurrentProfile(const QString& status)
     progress.SetBusy(true, status);
     const Profile& profile = app_.profile;
     const QString file = profile.CurrentProfileFile;
-    const QString error =
-        WriteProfileFile(file, profile, profile.RootRisk(), true, AllPropertyFlags(true), app_.clock, &app_.log);
+    const QString error = WriteProfileFile(file, profile, profile.RootRisk(), true, AllPropertyFlags(true), app_.clock,
+                                           &app_.log, app_.paths.StartupDirectory());
     if (error.isEmpty()) {
         fileStamp_ = FileStamp::Take(file);
         window_.ShowStatusMessage(QStringLiteral("Risk profile saved to '") + file + u'\'');
         window_.History().MarkSaved();
+        ShowModifiedFlag(window_, app_.profile);
         progress.SetBusy(false, QStringLiteral("Saving is complete."));
     } else {
         // The old file is intact and the changes exist only here: they stay marked unsaved, and
@@ -234,7 +261,9 @@ void ProfileCommands::AutosaveTick()
         return;
     autosaveMinuteCount_ = 0;
     const QString file = app_.profile.CurrentProfileFile;
-    if (file.isEmpty())
+    // An unchanged profile already equals its file: rewriting it would only give the file a new
+    // time stamp (a profile kept in git would show as changed).
+    if (file.isEmpty() || !app_.profile.ProfileModified)
         return;
     if (ChangedByAnotherProgram(file)) {
         window_.ShowStatusMessage(QStringLiteral("Autosave skipped: the file '") + file +

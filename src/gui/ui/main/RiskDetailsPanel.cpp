@@ -5,6 +5,7 @@
 #include "state/AppContext.h"
 #include "frmMain.h"
 #include "HierarchyCommands.h"
+#include "edit/CommandButtonPair.h"
 #include "edit/RiskEditRoutines.h"
 #include "state/RiskTreeModel.h"
 #include "StatusPictures.h"
@@ -16,7 +17,6 @@
 #include "util/KeyboardRoutines.h"
 
 #include <QAction>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -117,6 +117,47 @@ QString Percent(int value)
     return QString::number(value) + u'%';
 }
 
+// A frame's title that would run past its edge: cut with an ellipsis, whole in the tooltip, cut
+// again when the frame changes size.
+class ElidedTitle final : public QObject {
+public:
+    explicit ElidedTitle(QGroupBox* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
+
+    static void Set(QGroupBox* frame, const QString& text)
+    {
+        ElidedTitle* title = nullptr;
+        for (QObject* child : frame->children()) {
+            if (auto* made = dynamic_cast<ElidedTitle*>(child))
+                title = made;
+        }
+        if (!title)
+            title = new ElidedTitle(frame);
+        title->text_ = text;
+        title->Show();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+            Show();
+        return false;
+    }
+
+private:
+    void Show()
+    {
+        const QString shown =
+            frame_->fontMetrics().elidedText(text_, Qt::ElideRight, std::max(0, frame_->width() - Px(360)));
+        frame_->setTitle(WithoutAccessKeys(shown));
+        frame_->setToolTip(shown == text_ ? QString() : PlainToolTip(text_));
+        frame_->setAccessibleName(shown == text_ ? QString() : text_);
+    }
+
+    QGroupBox* frame_;
+    QString text_;
+};
+
 } // namespace
 
 void RiskDetailsPanel::PlaceOnTab(QWidget* widget, int left, int top, int width, int height)
@@ -209,15 +250,13 @@ void RiskDetailsPanel::CreateDetailsTab(QWidget* page)
     lblWeightPercent_ = MakeLabel(page, "lblWeightPercent", QStringLiteral("100%"));
     PlaceOnTab(lblWeightPercent_, 1005, 630, 615, 255);
 
-    auto* group = new QButtonGroup(this);
     for (int i : {1, 2}) {
         auto* button =
             new QPushButton(i == 1 ? QStringLiteral("Eliminate Risk") : QStringLiteral("Reinstate Risk"), page);
         button->setObjectName(QStringLiteral("optIs100PerCentRisk(%1)").arg(i));
-        button->setCheckable(true);
-        group->addButton(button, i);
         optIs100PerCentRisk_[size_t(i)] = button;
     }
+    MakeCommandButtonPair(optIs100PerCentRisk_[1], optIs100PerCentRisk_[2]);
     PlaceOnTab(optIs100PerCentRisk_[1], 120, 945, 1455, 330);
     PlaceOnTab(optIs100PerCentRisk_[2], 120, 1275, 1455, 360);
 
@@ -378,7 +417,7 @@ void RiskDetailsPanel::ShowFirstStage(const Risk& risk, int value, int tolerable
     for (QWidget* widget : {static_cast<QWidget*>(lblWeight_), static_cast<QWidget*>(txtWeight_),
                             static_cast<QWidget*>(updownWeight_), static_cast<QWidget*>(lblWeightPercent_)})
         widget->setVisible(!isTop);
-    frameRiskDetails_->setTitle(WithoutAccessKeys(risk.Name()));
+    ElidedTitle::Set(frameRiskDetails_, OneLineText(risk.Name()));
     txtNature_->setPlainText(NotesForEditor(risk.Nature()));
     ShowRiskBars(value, tolerable);
     updownWeight_->setValue(risk.Weight());

@@ -262,9 +262,10 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
                                  QStringLiteral("' is not recognised"));
     }
 
-    app_.profile.SetModified();
-    // The step is kept before anything else can run (autosave, a repaint).
+    // The step is kept before anything else can run (autosave, a repaint). A change that changes
+    // nothing (the same manager chosen again) is none: no step, and the profile stays unmodified.
     if (RiskFields::Of(*risk) != before) {
+        app_.profile.SetModified();
         window_.History().Push(new ChangeRiskCommand(window_.History(), *risk, before,
                                                      StepText(name, value, before.Name),
                                                      TypedProperty(name) ? name : QString()));
