@@ -390,7 +390,10 @@ private:
                 }
             }
         }
-        for (auto& [parent, entries] : inserts_) {
+        for (auto& insert : inserts_) {
+            // A plain name, not a structured binding: lambdas below capture it.
+            Risk* const parent = insert.first;
+            auto& entries = insert.second;
             // Each goes after the nearest earlier sibling of theirs that ours has there (none: first).
             const Risk* theirsParent = entries.front().first->Parent();
             std::unordered_map<const Risk*, std::unique_ptr<Risk>> coming;
