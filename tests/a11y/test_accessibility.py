@@ -18,6 +18,7 @@ from bus_session import BusSession, wait_for  # noqa: E402
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build-test/bin/quorvane"
 SAMPLES = sys.argv[2] if len(sys.argv) > 2 else "resources/Risk Profiles"
 failures = []
+BEGUN = time.monotonic()
 
 CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "text", "password text", "entry",
                  "combo box", "list", "list box", "tree", "tree table", "table", "spin button", "slider",
@@ -294,10 +295,6 @@ def audit(session, app, window, where):
             continue
         if node.role in ("image", "canvas", "chart", "scroll pane"):
             continue
-        # A read-only box that only a click focuses (Summary Information's) is text to read.
-        if node.role == "text" and "read_only" in node.states and "focusable" in node.states and \
-                node.name not in ("Help", "Levels"):
-            continue
         option = node.role == "radio button" or (node.role in ("push button", "toggle button") and
                                                  "checkable" in node.states) or \
             (node.role == "check box" and node.path[:-1] in pressed_sets)
@@ -307,6 +304,7 @@ def audit(session, app, window, where):
         if node.role == "combo box":
             check_drop_down(node, where)
     started = time.monotonic()
+    first = ear.focus
     # The control that has the focus now is reached.
     if ear.focus is not None:
         chain = ancestors(ear.focus.source)
@@ -331,11 +329,20 @@ def audit(session, app, window, where):
             if any(m.accessible in chain or (m.role == "page tab list" and heard.source == m.accessible.parent) or
                    (m.name and (heard.role, heard.name) == (m.role, m.name)) for m in members):
                 reached.add(stop)
+    # The focus goes back where it was, so Enter does what it did before the walk.
+    if first is not None:
+        for _ in range(len(stops) + 2):
+            if ear.focus is not None and ear.focus.source == first.source:
+                break
+            mark = ear.mark()
+            session.key("Tab")
+            ear.focus_after(mark, 4)
     for stop, members in stops.items():
         if stop not in reached:
             fail("%s: Tab never reaches %s '%s'" % (where, members[0].role, members[0].name))
-    print("audited %s: %d controls, %d tab stops, keys %s (%.1f s)" % (
-        where, len(controls), len(stops), "".join(sorted(keys)), time.monotonic() - started), flush=True)
+    print("audited %s: %d controls, %d tab stops, keys %s (Tab walk %.1f s, at %.0f s)" % (
+        where, len(controls), len(stops), "".join(sorted(keys)), time.monotonic() - started,
+        time.monotonic() - BEGUN), flush=True)
 
 
 def entry_text(accessible):
@@ -366,19 +373,20 @@ def check_drop_down(node, where):
 
 
 def leave_with_escape(session, app, main, where):
-    for _ in range(4):
-        mark = ear.mark()
+    # A window of pages (the overview) turns a page for each Escape: press until the main window
+    # is active again, waiting a little each time and in all as long as a slow machine needs.
+    mark = ear.mark()
+    end = time.monotonic() + 40
+    while time.monotonic() < end:
         session.key("Escape")
         try:
-            ear.wait("the main window", lambda h: h.kind == "window:activate" and h.source == main, mark, 3)
+            ear.wait("the main window", lambda h: h.kind == "window:activate" and h.source == main, mark, 1.5)
             return True
         except AssertionError:
             pass
-        try:
-            wait_window(session, app, lambda w: w == main or (w.name or "") == (main.name or ""), where, 1)
+        window = active_window(app)
+        if window is not None and (window == main or (window.name or "") == (main.name or "")):
             return True
-        except AssertionError:
-            continue
     fail(where + ": Escape does not lead back to the main window")
     return False
 
@@ -479,13 +487,13 @@ def run(session):
     main = wait_window(session, app, main_or_message, "the main window with the profile", 30)
     # A first run starts in training mode; Help > Exit Training Mode (Alt+H, T) leaves it, so the
     # keys stay with the main window. The offscreen tests cover the window pair.
-    answer_messages(session, app, 4)
+    answer_messages(session, app, 1.5)
     session.activate(main.name)
     session.key("alt+h", "t")
-    answer_messages(session, app, 2)
-    time.sleep(1)
+    answer_messages(session, app, 1.5)
     session.activate(main.name)
-    wait_for("the focus in the main window", lambda: focused_path(main), 20)
+    wait_for("the focus in the main window", lambda: ear.focus is not None and main in ancestors(ear.focus.source),
+             30)
     audit(session, app, main, "main window")
     check_tree_levels(main)
 
@@ -502,7 +510,11 @@ def run(session):
         mark = ear.mark()
         session.key("alt+" + menu_key.lower())
         # The menu is open when its entry has the focus (a slow machine takes its time).
-        ear.wait("the %s menu" % menu, lambda h: is_focus(h, ("menu item", "menu", "check menu item")), mark, 10)
+        try:
+            ear.wait("the %s menu's first entry" % menu, lambda h: is_focus(h, ("menu item", "check menu item")),
+                     mark, 10)
+        except AssertionError as error:
+            fail(str(error))
         if entry_key:
             session.key(entry_key.lower())
         else:
@@ -562,16 +574,22 @@ def check_tree_levels(main):
     print("tree rows heard: %s" % "; ".join("%s (%s)" % pair for pair in heard[:4]), flush=True)
 
 
-def answer_messages(session, app, seconds):
-    """Enter answers each message box that comes up within `seconds`."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+def answer_messages(session, app, quiet):
+    """Enter answers each message box that comes up, until no window has come up for `quiet`
+    seconds (bounded: a slow machine gets a minute in all)."""
+    last = time.monotonic()
+    seen = ear.mark()
+    limit = last + 60
+    while time.monotonic() < min(last + quiet, limit):
         ear.pump()
+        if len(ear.heard) != seen and any(h.kind == "window:activate" for h in ear.heard[seen:]):
+            last = time.monotonic()
+        seen = len(ear.heard)
         window = active_window(app)
         if window is not None and window.getRoleName() == "alert":
             session.key("Return")
-            end = time.monotonic() + 2
-        time.sleep(0.2)
+            last = time.monotonic()
+        time.sleep(0.1)
 
 
 def focused(window):
@@ -609,6 +627,7 @@ ROWS = ("tree item", "table cell", "list item", "tree", "tree table")
 def keyboard_task(session, app, main, profile):
     """A blind user's task by keys alone, hearing only the bus: find a risk, change its weight,
     add a reference in Edit Risk Properties, save."""
+    print("keyboard task begins (at %.0f s)" % (time.monotonic() - BEGUN), flush=True)
     session.activate(main.name)
     # A profile opened after the window came up: the title a listener keeps is the new one.
     if "Suppliers" not in ear.names.get(main, main.name or ""):
@@ -691,7 +710,7 @@ def keyboard_task(session, app, main, profile):
         fail("the saved profile lacks the new reference")
     if not re.search(r"^\s*Weight=7\s*$", text, re.M):
         fail("the saved profile lacks the new weight 7")
-    print("keyboard task done", flush=True)
+    print("keyboard task done (at %.0f s)" % (time.monotonic() - BEGUN), flush=True)
 
 
 def change_a_list(session, window):
