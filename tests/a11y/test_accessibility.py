@@ -635,8 +635,9 @@ def keyboard_task(session, app, main, profile):
     # Into the tree: the reader names the row, not only the tree; the arrows that close and open
     # a branch are heard.
     tab_to(session, lambda h: h.role in ROWS[:3], "a row of the risk tree")
-    top = press_and_hear(session, ["Home"], "the top risk", lambda h: is_focus(h, ROWS[:3]) and h.name, 10) \
-        if ear.focus.name.split(",")[0] != "Suppliers" else ear.focus
+    mark = ear.mark()
+    session.key("Home")
+    top = ear.focus_after(mark, 5) or ear.focus  # no event when the top row was current already
     import pyatspi
     for key, expanded in (("Left", False), ("Right", True)):
         try:
@@ -667,6 +668,13 @@ def keyboard_task(session, app, main, profile):
     row = press_and_hear(session, ["Escape"], "the focus back in the tree", lambda h: is_focus(h, ROWS))
     if "Payroll" not in row.name or row.role not in ROWS[:3]:
         fail("after the find the tree's focused row is %r, not the Payroll risk" % row.name)
+    # The context menu from the keyboard starts on an entry the reader names.
+    try:
+        press_and_hear(session, ["shift+F10"], "a focused entry of the context menu",
+                       lambda h: is_focus(h, ("menu item", "check menu item")) and h.name, 10)
+    except AssertionError as error:
+        fail(str(error))
+    press_and_hear(session, ["Escape"], "the tree again", lambda h: is_focus(h, ROWS), 15)
     weight = tab_to(session, lambda h: h.name == "Weight" and h.role in ("text", "entry"), "the weight box")
     if not entry_text(weight.source).strip():
         fail("the weight box is heard without its value")

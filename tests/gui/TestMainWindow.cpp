@@ -421,7 +421,7 @@ void TestMainWindow::screenReaderHearsLevelsAndBars()
     fixture_->app->profile.CreateRisk(QStringLiteral("C1"), *fixture_->Find(QStringLiteral("C")));
     QCOMPARE(fixture_->window->Model().data(fixture_->IndexOf(QStringLiteral("C")), Qt::AccessibleDescriptionRole)
                  .toString(),
-             QStringLiteral("Level 2, 1 subrisk"));
+             QStringLiteral("Level 2, 3 of 3, 1 subrisk"));
 
     // The bars are pictures: their description follows the risk shown.
     const auto* bar = fixture_->Child<QLabel>(QStringLiteral("lblRiskInset"));
