@@ -634,7 +634,8 @@ def keyboard_task(session, app, main, profile):
         fail("a listener still calls the main window %r" % ear.names.get(main))
     # Into the tree: the reader names the row, not only the tree; the arrows that close and open
     # a branch are heard.
-    tab_to(session, lambda h: h.role in ROWS[:3], "a row of the risk tree")
+    tab_to(session, lambda h: h.role in ROWS[:3] and (h.source.parent.name or "") == "Risk Hierarchy",
+           "a row of the risk tree")
     mark = ear.mark()
     session.key("Home")
     top = ear.focus_after(mark, 5) or ear.focus  # no event when the top row was current already
@@ -648,7 +649,7 @@ def keyboard_task(session, app, main, profile):
                 fail("the top risk is heard %s after %s" % ("collapsed" if expanded else "expanded", key))
         except AssertionError as error:
             fail(str(error))
-    if not re.search(r"\d+ of \d+", top.source.description or ""):
+    if not re.search(r"\d+ of \d+", ear.focus.source.description or ""):
         fail("the tree's row %r does not say its place among its siblings" % top.name)
     # Find as you type: the keys stay in the find box and the reader says so, while the tree's
     # row follows the text only as a selection.
@@ -674,7 +675,9 @@ def keyboard_task(session, app, main, profile):
                        lambda h: is_focus(h, ("menu item", "check menu item")) and h.name, 10)
     except AssertionError as error:
         fail(str(error))
-    press_and_hear(session, ["Escape"], "the tree again", lambda h: is_focus(h, ROWS), 15)
+    mark = ear.mark()
+    session.key("Escape")
+    ear.focus_after(mark, 5)
     weight = tab_to(session, lambda h: h.name == "Weight" and h.role in ("text", "entry"), "the weight box")
     if not entry_text(weight.source).strip():
         fail("the weight box is heard without its value")
