@@ -320,14 +320,8 @@ void FollowChosenEntry(QComboBox* list)
     if (list->isEditable() || list->property(kFollowsChosenEntry).toBool())
         return;
     list->setProperty(kFollowsChosenEntry, true);
-    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] {
-        SelectChosenEntry(list);
-        // Qt's own list tells nobody of its new entry.
-        if (QAccessible::isActive()) {
-            QAccessibleValueChangeEvent changed(list, list->currentText());
-            QAccessible::updateAccessibility(&changed);
-        }
-    });
+    // (Qt's list announces its new entry itself, to a listener of value changes.)
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { SelectChosenEntry(list); });
     SelectChosenEntry(list);
 }
 
