@@ -2,6 +2,7 @@
 program on them; everything is ended again on close."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -9,10 +10,16 @@ import tempfile
 import time
 
 
+# Called before each poll: a listener's events are delivered, so its cached states are fresh.
+before_poll = []
+
+
 def wait_for(what, check, timeout=30.0, interval=0.1):
     """Polls check() until it returns something true; fails with `what` after timeout seconds."""
     end = time.monotonic() + timeout
     while True:
+        for each in before_poll:
+            each()
         value = check()
         if value:
             return value
@@ -105,22 +112,39 @@ class BusSession:
     # ------------------------------------------------------------------ keys
     def key(self, *keys):
         for each in keys:
-            subprocess.run(["xdotool", "key", "--clearmodifiers", each], env=self.env, check=True, timeout=20)
-            time.sleep(0.15)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", each], env=self.env, check=True, timeout=60)
+            time.sleep(0.05)
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "30", "--clearmodifiers", text], env=self.env, check=True,
-                       timeout=60)
-        time.sleep(0.15)
+                       timeout=120)
+        time.sleep(0.05)
 
-    def activate(self, title):
-        subprocess.run(["xdotool", "search", "--name", "^" + title.replace(".", "\\.") + "$", "windowactivate",
-                        "--sync"], env=self.env, capture_output=True, timeout=20)
-        time.sleep(0.3)
+    def activate(self, title, timeout=60.0):
+        """Raises the window titled `title`, as after Alt+Tab; waits (bounded) until the window
+        manager says it is active, asking again now and then on a slow machine."""
+        pattern = "^" + re.escape(title) + "$"
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                subprocess.run(["xdotool", "search", "--name", pattern, "windowactivate"], env=self.env,
+                               capture_output=True, timeout=20)
+            except subprocess.TimeoutExpired:
+                pass
+            asked = time.monotonic()
+            while time.monotonic() < min(end, asked + 3):
+                if self.active_window_name() == title:
+                    return True
+                time.sleep(0.05)
+            if time.monotonic() >= end:
+                return False
 
     def active_window_name(self):
-        result = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], env=self.env, capture_output=True,
-                                text=True, timeout=10)
+        try:
+            result = subprocess.run(["xdotool", "getactivewindow", "getwindowname"], env=self.env,
+                                    capture_output=True, text=True, timeout=20)
+        except subprocess.TimeoutExpired:
+            return ""
         return result.stdout.strip() if result.returncode == 0 else ""
 
     # ------------------------------------------------------------------ close-down

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,6 +220,8 @@ private slots:
     void startUpAndInformationWindows();
     void reportAndBranchWindows();
     void trainingWindow();
+    void namingRules_data();
+    void namingRules();
 
 private:
     QTemporaryDir config_;
@@ -408,6 +411,57 @@ void TestAccessKeys::trainingWindow()
     ExpectOwnKeys(training, QStringLiteral("Training"));
     ExpectOwnKeys(fixture.window.get(), QStringLiteral("main window in training mode"));
     fixture.window->Help().SetTrainingMode(false);
+}
+
+void TestAccessKeys::namingRules_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("changedTo");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("access mark left out") << "label" << "&Undo levels:" << "" << "Undo levels";
+    QTest::newRow("doubled ampersand said once") << "label" << "Profit && loss:" << "" << "Profit & loss";
+    QTest::newRow("box alone in a frame") << "frame" << "Notes" << "" << "Notes";
+    QTest::newRow("two boxes share a frame") << "frame of two" << "General" << "" << "";
+    QTest::newRow("name follows a changed label") << "label" << "Budget:" << "Actual spent:" << "Actual spent";
+}
+
+// A box is named by the label beside it, else by its frame's title when it is the frame's one
+// box; the label's access mark is not spoken; a new label text gives a new name.
+void TestAccessKeys::namingRules()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, caption);
+    QFETCH(QString, changedTo);
+    QFETCH(QString, expected);
+    QWidget window;
+    window.resize(400, 200);
+    QLabel* label = nullptr;
+    QLineEdit* box = nullptr;
+    QLineEdit* other = nullptr;
+    if (layout == QStringLiteral("label")) {
+        label = new QLabel(caption, &window);
+        label->setGeometry(10, 10, 100, 20);
+        box = new QLineEdit(&window);
+        box->setGeometry(120, 10, 100, 20);
+    } else {
+        auto* frame = new QGroupBox(caption, &window);
+        frame->setGeometry(10, 10, 300, 150);
+        box = new QLineEdit(frame);
+        box->setGeometry(10, 30, 100, 20);
+        if (layout == QStringLiteral("frame of two")) {
+            other = new QLineEdit(frame);
+            other->setGeometry(10, 70, 100, 20);
+        }
+    }
+    NameControlsAfterLabels(&window);
+    if (!changedTo.isEmpty()) {
+        label->setText(changedTo);
+        NameControlsAfterLabels(&window); // as when the window is shown again
+    }
+    QCOMPARE(box->accessibleName(), expected);
+    if (other)
+        QCOMPARE(other->accessibleName(), expected);
 }
 
 QTEST_MAIN(TestAccessKeys)

@@ -900,11 +900,14 @@ void TestEditRisk::referenceButtonsSayWhichListTheyServe()
         NameControlsAfterLabels(dialog);
         QStringList descriptions;
         for (const char* list : {"File", "URL"}) {
-            for (const auto& [button, caption] : {std::pair{"cmdOpen", "Open..."}, std::pair{"cmdEdit", "Edit..."},
-                                                  std::pair{"cmdAdd", "Add..."}, std::pair{"cmdRemove", "Remove"}}) {
+            // Heard as "Open file", "Add URL": the two sets of buttons do not share their names.
+            const QString whose = QString::fromLatin1(list) == QStringLiteral("URL") ? QStringLiteral(" URL")
+                                                                                      : QStringLiteral(" file");
+            for (const auto& [button, caption] : {std::pair{"cmdOpen", "Open"}, std::pair{"cmdEdit", "Edit"},
+                                                  std::pair{"cmdAdd", "Add"}, std::pair{"cmdRemove", "Remove"}}) {
                 auto* made = dialog->findChild<QPushButton*>(QString::fromLatin1(button) + QString::fromLatin1(list));
                 QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(made);
-                QCOMPARE(spoken->text(QAccessible::Name), QString::fromLatin1(caption));
+                QCOMPARE(spoken->text(QAccessible::Name), QString::fromLatin1(caption) + whose);
                 const QString description = spoken->text(QAccessible::Description);
                 QVERIFY2(description.contains(QString::fromLatin1(list), Qt::CaseInsensitive), qPrintable(description));
                 descriptions << description;

@@ -486,15 +486,15 @@ void TestMainWindow::screenReaderHearsLevelsAndBars()
         QVERIFY(cell);
         said.insert(cell->text(QAccessible::Name).section(QLatin1Char(','), 0, 0), cell->text(QAccessible::Description));
     }
-    QCOMPARE(said.value(QStringLiteral("Entity Risks")), QStringLiteral("Level 1, 3 subrisks"));
-    QCOMPARE(said.value(QStringLiteral("A")), QStringLiteral("Level 2, 2 subrisks"));
-    QCOMPARE(said.value(QStringLiteral("A1")), QStringLiteral("Level 3, no subrisks"));
-    QCOMPARE(said.value(QStringLiteral("C")), QStringLiteral("Level 2, no subrisks"));
+    QCOMPARE(said.value(QStringLiteral("Entity Risks")), QStringLiteral("Level 1, 1 of 1, 3 subrisks"));
+    QCOMPARE(said.value(QStringLiteral("A")), QStringLiteral("Level 2, 1 of 3, 2 subrisks"));
+    QCOMPARE(said.value(QStringLiteral("A1")), QStringLiteral("Level 3, 1 of 2, no subrisks"));
+    QCOMPARE(said.value(QStringLiteral("C")), QStringLiteral("Level 2, 3 of 3, no subrisks"));
     QCOMPARE(said.size(), 6);
     fixture_->app->profile.CreateRisk(QStringLiteral("C1"), *fixture_->Find(QStringLiteral("C")));
     QCOMPARE(fixture_->window->Model().data(fixture_->IndexOf(QStringLiteral("C")), Qt::AccessibleDescriptionRole)
                  .toString(),
-             QStringLiteral("Level 2, 1 subrisk"));
+             QStringLiteral("Level 2, 3 of 3, 1 subrisk"));
 
     // The bars are pictures: their description follows the risk shown.
     const auto* bar = fixture_->Child<QLabel>(QStringLiteral("lblRiskInset"));

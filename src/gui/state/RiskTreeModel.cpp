@@ -107,8 +107,12 @@ QVariant RiskTreeModel::data(const QModelIndex& index, int role) const
         return risk == rebuilding_ ? rebuildingText_ : NodeText(*risk);
     if (role == Qt::ToolTipRole)
         return PlainToolTip(risk == rebuilding_ ? rebuildingText_ : NodeText(*risk));
-    if (role == Qt::AccessibleDescriptionRole)
-        return LevelText(*risk);
+    if (role == Qt::AccessibleDescriptionRole) {
+        // Where the row stands among its siblings, as a screen reader says "3 of 7".
+        QString text = LevelText(*risk);
+        const int siblings = rowCount(index.parent());
+        return text.insert(text.indexOf(u',') + 1, QStringLiteral(" %1 of %2,").arg(index.row() + 1).arg(siblings));
+    }
     return {};
 }
 

@@ -12,9 +12,14 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QActionEvent>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 
@@ -161,12 +166,19 @@ QString ContainerCaption(const QWidget* control)
     return {};
 }
 
-// A drop-down list spoken by its name (its label) with the chosen entry as its value: Qt's own
-// speaks the chosen entry as its name on Linux, so every list sounded like its first manager.
-class DropDownAccessible : public QAccessibleWidget {
+// A drop-down list spoken by its name (its label) with the chosen entry as its value and its
+// text: Qt's own speaks the chosen entry as its name on Linux, so every list sounded like its first
+// manager, and it offers no text a screen reader could read the entry from.
+class DropDownAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DropDownAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
     QComboBox* List() const { return static_cast<QComboBox*>(object()); }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name) {
@@ -196,6 +208,32 @@ public:
             List()->showPopup();
         else
             QAccessibleWidget::doAction(action);
+    }
+
+    // The chosen entry as read-only text.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString entry = List()->currentText();
+        start = std::clamp(start, 0, int(entry.size()));
+        end = end < 0 ? int(entry.size()) : std::clamp(end, start, int(entry.size()));
+        return entry.mid(start, end - start);
+    }
+    int characterCount() const override { return int(List()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
 };
 
@@ -263,19 +301,193 @@ QAccessibleInterface* ProgramAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// The list of a drop-down list keeps the chosen entry selected, so a screen reader finds it as
+// the list's selected child even while the list is closed.
+void SelectChosenEntry(QComboBox* list)
+{
+    QAbstractItemView* view = list->view();
+    if (!view || !view->selectionModel() || !list->model())
+        return;
+    const QModelIndex chosen = list->model()->index(list->currentIndex(), list->modelColumn(), list->rootModelIndex());
+    if (chosen.isValid() && view->selectionModel()->currentIndex() != chosen)
+        view->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+}
+
+constexpr char kFollowsChosenEntry[] = "qrvFollowsChosenEntry";
+
+void FollowChosenEntry(QComboBox* list)
+{
+    if (list->isEditable() || list->property(kFollowsChosenEntry).toBool())
+        return;
+    list->setProperty(kFollowsChosenEntry, true);
+    // (Qt's list announces its new entry itself, to a listener of value changes.)
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, [list] { SelectChosenEntry(list); });
+    SelectChosenEntry(list);
+}
+
+constexpr char kAnnouncedText[] = "qrvAnnouncedText";
+
+// Tells a screen reader that the entry `action` has a new name in every menu and menu bar that
+// shows it (an action also changes when it is enabled or checked: those are not news of its name).
+void AnnounceEntryName(QAction* action)
+{
+    const QVariant announced = action->property(kAnnouncedText);
+    if (announced.isValid() && announced.toString() == action->text())
+        return;
+    action->setProperty(kAnnouncedText, action->text());
+    if (!announced.isValid())
+        return; // its first text: nothing to correct
+    for (QObject* shown : action->associatedObjects()) {
+        if (!qobject_cast<QMenu*>(shown) && !qobject_cast<QMenuBar*>(shown))
+            continue;
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shown);
+        for (int i = 0; menu && i < menu->childCount(); ++i) {
+            QAccessibleInterface* entry = menu->child(i);
+            if (entry && entry->object() == action) {
+                QAccessibleEvent event(entry, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+                break;
+            }
+        }
+    }
+}
+
+void TellBranches(QTreeView* tree);
+
 class NameOnShowFilter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
             if (widget->isWindow())
                 NameControlsAfterLabels(widget);
+            if (auto* list = qobject_cast<QComboBox*>(widget))
+                FollowChosenEntry(list);
+            if (auto* tree = qobject_cast<QTreeView*>(widget))
+                TellBranches(tree);
+            break;
+        case QEvent::WindowTitleChange:
+        case QEvent::ModifiedChange:
+            // A listener keeps the title it was told; a new one must be announced.
+            if (widget->isWindow() && QAccessible::isActive()) {
+                QAccessibleEvent changed(widget, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+            break;
+        case QEvent::ActionAdded:
+            if (QAction* action = static_cast<QActionEvent*>(event)->action();
+                !action->property(kAnnouncedText).isValid())
+                action->setProperty(kAnnouncedText, action->text());
+            break;
+        case QEvent::ActionChanged:
+            if ((qobject_cast<QMenu*>(widget) || qobject_cast<QMenuBar*>(widget)) && QAccessible::isActive())
+                AnnounceEntryName(static_cast<QActionEvent*>(event)->action());
+            break;
+        default:
+            break;
         }
         return false;
     }
 };
+
+// The accessible cell of a view's current item, as a screen reader finds it among the view's
+// children: in a tree the rows are counted as shown, branches opened.
+QAccessibleInterface* CurrentCell(QAbstractItemView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(view);
+    if (!current.isValid() || !whole || !whole->tableInterface())
+        return nullptr;
+    int row = current.row();
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        row = -1;
+        for (QModelIndex above = current; above.isValid(); above = tree->indexAbove(above))
+            ++row;
+    }
+    return whole->tableInterface()->cellAt(row, current.column());
+}
+
+// Tells a screen reader which row has the focus, as a row of its own: the view alone is heard as
+// "Risk Hierarchy tree" with no risk.
+void AnnounceCurrentCell(QAbstractItemView* view)
+{
+    if (QAccessibleInterface* cell = CurrentCell(view)) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+constexpr char kTellsBranches[] = "qrvTellsBranches";
+
+// A branch opened or closed by the keyboard is announced: the row's expanded state changes and
+// the row is heard again with it.
+void TellBranches(QTreeView* tree)
+{
+    if (tree->property(kTellsBranches).toBool())
+        return;
+    tree->setProperty(kTellsBranches, true);
+    const auto tell = [tree](const QModelIndex& index) {
+        if (!QAccessible::isActive() || !tree->hasFocus() || index != tree->currentIndex().siblingAtColumn(0))
+            return;
+        if (QAccessibleInterface* cell = CurrentCell(tree)) {
+            QAccessible::State changed;
+            changed.expanded = true;
+            changed.collapsed = true;
+            QAccessibleStateChangeEvent state(cell, changed);
+            QAccessible::updateAccessibility(&state);
+        }
+        AnnounceCurrentCell(tree);
+    };
+    QObject::connect(tree, &QTreeView::expanded, tree, tell);
+    QObject::connect(tree, &QTreeView::collapsed, tree, tell);
+}
+
+// Item views announce their current row as focused even while the keyboard is elsewhere (the
+// find box, the Undo key, another window's list): a screen reader then tells the user to type
+// into the tree. Such a focus event is dropped; the selection events of the view still tell of
+// the new row.
+QAccessible::UpdateHandler programUpdateHandler = nullptr;
+QAccessible::UpdateHandler earlierUpdateHandler = nullptr;
+
+bool FocusElsewhere(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    auto* view = qobject_cast<QAbstractItemView*>(event->object());
+    if (!view)
+        return false;
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && (popup == view->window()))
+        return false; // a drop-down list's open list has the keys
+    return !view->hasFocus();
+}
+
+void ProgramUpdateHandler(QAccessibleEvent* event)
+{
+    if (FocusElsewhere(event))
+        return;
+    // The view itself gained the focus: its current row is what the user is on.
+    if (auto* view = qobject_cast<QAbstractItemView*>(event->object());
+        view && event->type() == QAccessible::Focus && event->child() < 0 && view->currentIndex().isValid()) {
+        if (QAccessibleInterface* cell = CurrentCell(view)) {
+            QAccessibleEvent focus(cell, QAccessible::Focus);
+            ProgramUpdateHandler(&focus);
+            return;
+        }
+    }
+    if (earlierUpdateHandler) {
+        earlierUpdateHandler(event);
+        return;
+    }
+    // Qt's own delivery runs while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(programUpdateHandler);
+}
 
 } // namespace
 
@@ -329,6 +541,8 @@ void NameControlsOfEveryWindow()
     installed = true;
     QApplication::instance()->installEventFilter(new NameOnShowFilter(QApplication::instance()));
     QAccessible::installFactory(ProgramAccessibleFactory);
+    programUpdateHandler = ProgramUpdateHandler;
+    earlierUpdateHandler = QAccessible::installUpdateHandler(programUpdateHandler);
 }
 
 void MarkAsNoCaption(QLabel* label)

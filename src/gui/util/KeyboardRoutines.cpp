@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -113,6 +115,32 @@ private:
 
 } // namespace
 
+namespace {
+
+// A menu opened from the keyboard starts on its first entry: a screen reader then says where the
+// keys are, instead of nothing until Down.
+class FirstEntryOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && event->type() == QEvent::Show && !menu->activeAction()) {
+            QTimer::singleShot(0, menu, [menu] {
+                for (QAction* action : menu->actions()) {
+                    if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+                        menu->setActiveAction(action);
+                        break;
+                    }
+                }
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoint&)> show)
 {
     view->installEventFilter(new KeyPressFilter(view, [view, show = std::move(show)](const QKeyEvent& key) {
@@ -124,7 +152,10 @@ void OpenMenuFromKeyboard(QAbstractItemView* view, std::function<void(const QPoi
         const QRect area = view->viewport()->rect();
         QPoint point = row.isValid() ? row.center() : area.topLeft();
         point.setX(std::clamp(point.x(), area.left(), std::max(area.left(), area.left() + 40)));
+        FirstEntryOnShow firstEntry;
+        QCoreApplication::instance()->installEventFilter(&firstEntry);
         show(point);
+        QCoreApplication::instance()->removeEventFilter(&firstEntry);
         return true;
     }));
 }

@@ -151,11 +151,12 @@ void frmEditRisk::BuildReferencesPage(QGroupBox* page)
         SetHelpTopic(list, kind.topic);
         const QString suffix = QString::fromLatin1(kind.suffix);
         const bool isURL = kind.isURL;
-        // Both lists have the same four buttons: the description tells a screen reader whose.
+        // Both lists have the same four buttons: a screen reader hears whose ("Add URL").
         const QString thing = isURL ? QStringLiteral("URL") : QStringLiteral("file");
         auto button = [&](const char* name, const char* caption, int left, const QString& description) {
             QPushButton* made = AddButton(page, QString::fromLatin1(name) + suffix, QString::fromLatin1(caption),
                                           QRect(left, kind.buttonTop, 1095, 375));
+            made->setAccessibleName(QString::fromLatin1(caption).remove(QStringLiteral("...")) + u' ' + thing);
             made->setAccessibleDescription(description);
             SetHelpTopic(made, kind.topic);
             return made;

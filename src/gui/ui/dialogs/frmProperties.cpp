@@ -31,7 +31,8 @@ QLineEdit* AddValueBox(QWidget* parent, const QString& name, QRect twips)
     QLineEdit* box = AddTextBox(parent, name, twips);
     box->setReadOnly(true);
     box->setFrame(false);
-    box->setFocusPolicy(Qt::ClickFocus); // Tab goes to the buttons
+    // Tab reaches every value, so a screen reader reads each with its label.
+    box->setFocusPolicy(Qt::StrongFocus);
     ReadOnlyLook(box);
     return box;
 }
@@ -41,7 +42,8 @@ QPlainTextEdit* AddTextArea(QWidget* parent, const QString& name, QRect twips)
     QPlainTextEdit* box = AddMultiLineBox(parent, name, twips);
     box->setReadOnly(true);
     box->setFrameShape(QFrame::NoFrame);
-    box->setFocusPolicy(Qt::ClickFocus);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setTabChangesFocus(true);
     ReadOnlyLook(box);
     return box;
 }
@@ -73,6 +75,8 @@ QString OrNone(const QString& text)
 frmProperties::frmProperties(AppContext& app, QWidget* parent) : QDialog(parent), app_(app)
 {
     MakeFixedDialog(this, QStringLiteral("frmProperties"), QStringLiteral("Properties"), 5880, 6585);
+    // The caption stays; a screen reader also hears what the window is, as the menu calls it.
+    setAccessibleDescription(QStringLiteral("Summary Information"));
 
     QGroupBox* framePath = AddFrame(this, QStringLiteral("framePath"), QStringLiteral("Path"), QRect(120, 0, 5655, 1095));
     QPlainTextEdit* name = AddTextArea(framePath, QStringLiteral("txtName"), QRect(120, 240, 5415, 765));
