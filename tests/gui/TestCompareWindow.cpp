@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -22,6 +23,17 @@ QStringList Rows(const QTreeWidget* list)
         rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2) + u'|' + item->text(3);
     }
     return rows;
+}
+
+// The text a tooltip shows: Qt renders it as HTML whenever it might be rich text.
+QString ShownToolTip(const QString& tip)
+{
+    QTextDocument document;
+    if (Qt::mightBeRichText(tip))
+        document.setHtml(tip);
+    else
+        document.setPlainText(tip);
+    return document.toPlainText();
 }
 
 void DoubleClickRow(QTreeWidget* list, int row)
@@ -41,6 +53,7 @@ private slots:
     void showsChangesSortsAndSelects();
     void cancelledOrUnreadable();
     void opensBesideTheProfileAndSaysNoChangesPlainly();
+    void tooltipShowsAMarkupNameAsWritten();
 
 private:
     // The other version of the fixture's profile ("Entity Risks": A 1 with A1, A2 eliminated;
@@ -161,6 +174,35 @@ void TestCompareWindow::opensBesideTheProfileAndSaysNoChangesPlainly()
     fixture.Action("mnuFileCompare")->trigger();
     QCOMPARE(fixture.prompts.LastFileDialogPath, fixture.folder.path());
     QCOMPARE(summary, QStringLiteral("No changes from 'Same.qrv' to the open profile."));
+}
+
+void TestCompareWindow::tooltipShowsAMarkupNameAsWritten()
+{
+    MainWindowFixture fixture;
+    fixture.Build(true);
+    Profile& profile = fixture.app->profile;
+    const QString before = fixture.folder.filePath(QStringLiteral("Before.qrv"));
+    QCOMPARE(WriteProfileFile(before, profile, profile.RootRisk(), true, AllPropertyFlags(true),
+                              FixedClock(QDate(1999, 6, 1)), nullptr),
+             QString());
+    const QString bold = QStringLiteral("<b>Bold</b>");
+    profile.CreateRisk(bold, profile.RootRisk());
+    fixture.window->ShowNewProfile();
+    fixture.prompts.FileAnswers.push_back(before);
+    QString row;
+    QString tip;
+    WhenModal<frmCompare>([&](frmCompare* window) {
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvChanges"));
+        if (list->topLevelItemCount() > 0) {
+            row = list->topLevelItem(0)->text(0);
+            tip = list->topLevelItem(0)->toolTip(0);
+        }
+        window->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    fixture.Action("mnuFileCompare")->trigger();
+    QCOMPARE(row, QStringLiteral("Entity Risks \\ ") + bold);
+    QVERIFY(Qt::mightBeRichText(row)); // Qt would take the bare name for HTML
+    QCOMPARE(ShownToolTip(tip), row);
 }
 
 QTEST_MAIN(TestCompareWindow)

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -77,12 +78,19 @@ private slots:
     void longMixedSequenceUndoesToTheStartAndRedoesToTheEnd();
     void editMenuNamesTheStepAndIsDisabledWhenEmpty();
     void typingIntoOneBoxIsOneStepUntilTheFocusMoves();
+    void typingAgainAfterLeavingTheBoxIsAnotherStep();
+    void undoEntryQuotesANameOfUpTo40Characters_data();
+    void undoEntryQuotesANameOfUpTo40Characters();
+    void eachChoiceOfATolerableLevelIsOneStep_data();
+    void eachChoiceOfATolerableLevelIsOneStep();
+    void referenceAddedInEditRiskGoesWithOksStep();
     void modifiedFollowsTheSavedPoint();
     void aChangeThatChangesNothingIsNoChange_data();
     void aChangeThatChangesNothingIsNoChange();
     void newProfileClearsTheHistory();
     void topRiskKeepsTheNameOfItsFile();
     void undoLevelsDropTheOldestSteps();
+    void oneUndoLevelSaysSoFromTheSecondChange();
     void optionsStoreTheUndoLevels_data();
     void optionsStoreTheUndoLevels();
     void deleteKeepsTheBranchItself();
@@ -521,6 +529,102 @@ void TestUndo::typingIntoOneBoxIsOneStepUntilTheFocusMoves()
     QCOMPARE(Stack().count(), 0);
 }
 
+void TestUndo::typingAgainAfterLeavingTheBoxIsAnotherStep()
+{
+    Select(QStringLiteral("C"));
+    auto* notes = Control<QPlainTextEdit>(QStringLiteral("txtNotes"));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("one"));
+    fixture_->Tree()->setFocus(); // away and back, changing nothing on the way
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral(" two"));
+    QCOMPARE(Stack().count(), 2);
+    Undo();
+    QCOMPARE(Find(QStringLiteral("C"))->RiskManagementNotes(), QStringLiteral("one"));
+}
+
+void TestUndo::undoEntryQuotesANameOfUpTo40Characters_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("quoted");
+    const QString forty(40, u'n');
+    QTest::newRow("40 characters: whole") << 40 << u'\'' + forty + u'\'';
+    QTest::newRow("41 characters: cut") << 41 << u'\'' + forty + QStringLiteral("...'");
+}
+
+void TestUndo::undoEntryQuotesANameOfUpTo40Characters()
+{
+    QFETCH(int, length);
+    QFETCH(QString, quoted);
+    Select(QStringLiteral("C"));
+    fixture_->prompts.InputAnswers.push_back(QString(length, u'n'));
+    fixture_->Action("mnuRiskRename")->trigger();
+    fixture_->prompts.InputAnswers.push_back(QStringLiteral("Short"));
+    fixture_->Action("mnuRiskRename")->trigger();
+    QCOMPARE(fixture_->Action("mnuEditUndo")->text(), QStringLiteral("&Undo Rename Risk ") + quoted);
+}
+
+void TestUndo::eachChoiceOfATolerableLevelIsOneStep_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("tolerable level from the popup") << QStringLiteral("popup");
+    QTest::newRow("tolerable spinner clicks") << QStringLiteral("tolerable spinner");
+    QTest::newRow("weight spinner clicks") << QStringLiteral("weight spinner");
+}
+
+void TestUndo::eachChoiceOfATolerableLevelIsOneStep()
+{
+    QFETCH(QString, control);
+    Risk* b = Find(QStringLiteral("B"));
+    b->SetTolerableRisk(20);
+    b->SetWeight(2);
+    Select(QStringLiteral("B"));
+    const auto value = [&] { return control == u"weight spinner" ? int(b->Weight()) : int(b->TolerableRisk()); };
+    const auto choose = [&](int level) {
+        if (control == u"popup") {
+            auto* entry = fixture_->window->findChild<QAction*>(QStringLiteral("mnuTolerableRisk_Set(%1)").arg(level));
+            QVERIFY(entry);
+            entry->trigger();
+        } else {
+            Control<QSpinBox>(control == u"weight spinner" ? QStringLiteral("updownWeight")
+                                                            : QStringLiteral("updownTolerable"))
+                ->stepBy(1);
+        }
+    };
+    const int start = value();
+    choose(40);
+    const int first = value();
+    choose(60);
+    const int second = value();
+    QVERIFY(start != first && first != second);
+    QCOMPARE(Stack().count(), 2);
+    Undo();
+    QCOMPARE(value(), first);
+    Undo();
+    QCOMPARE(value(), start);
+}
+
+void TestUndo::referenceAddedInEditRiskGoesWithOksStep()
+{
+    Select(QStringLiteral("B"));
+    Risk* b = Find(QStringLiteral("B"));
+    const QList<Reference> before = b->References();
+    const Reference added{QStringLiteral("https://example.com/added"), true};
+    fixture_->prompts.InputAnswers.push_back(added.Name);
+    InEditRisk("mnuRiskEdit", [](frmEditRisk* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdAddURL"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    const QList<Reference> after = b->References();
+    QVERIFY(after.contains(added));
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(Stack().count(), 1);
+    Undo();
+    QCOMPARE(b->References(), before);
+    Redo();
+    QCOMPARE(b->References(), after);
+}
+
 void TestUndo::modifiedFollowsTheSavedPoint()
 {
     const QString file = fixture_->folder.filePath(QStringLiteral("saved.qrv"));
@@ -553,14 +657,30 @@ void TestUndo::aChangeThatChangesNothingIsNoChange_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("the same manager chosen again") << QStringLiteral("manager");
     QTest::newRow("OK in Edit Risk with nothing changed") << QStringLiteral("edit risk");
+    QTest::newRow("OK in Edit Employee with nothing changed") << QStringLiteral("staff");
 }
 
 void TestUndo::aChangeThatChangesNothingIsNoChange()
 {
     QFETCH(QString, change);
+    // A step undone waits to be redone: no change may throw it away.
+    Perform(Change::MoveDown);
+    Undo();
+    QVERIFY(Stack().canRedo());
     Select(QStringLiteral("C")); // Smith manages it
     QVERIFY(!App().profile.ProfileModified);
-    if (change == u"manager") {
+    if (change == u"staff") {
+        InStaffFile([](frmEmployees* window) {
+            auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lvEmployees"));
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (list->topLevelItem(i)->text(0) == u"Smith")
+                    list->setCurrentItem(list->topLevelItem(i));
+            }
+            InEditEmployee(window, "cmdEdit", [](frmEditEmployee* dialog) {
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+        });
+    } else if (change == u"manager") {
         auto* managers = Control<QComboBox>(QStringLiteral("cboManager(1)"));
         const int index = managers->findText(QStringLiteral("Smith"));
         QVERIFY(index > 0);
@@ -571,7 +691,8 @@ void TestUndo::aChangeThatChangesNothingIsNoChange()
             dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         });
     }
-    QCOMPARE(Stack().count(), 0);
+    QCOMPARE(Stack().count(), 1);
+    QVERIFY(Stack().canRedo());
     QVERIFY(!App().profile.ProfileModified);
     QVERIFY(!fixture_->window->isWindowModified());
 }
@@ -627,6 +748,22 @@ void TestUndo::undoLevelsDropTheOldestSteps()
              QStringLiteral("The new undo levels apply from the next risk profile opened or started"));
     fixture_->window->History().Clear();
     QCOMPARE(Stack().undoLimit(), 5);
+}
+
+void TestUndo::oneUndoLevelSaysSoFromTheSecondChange()
+{
+    App().settings.UndoLevels = 1;
+    fixture_->window->History().ApplyUndoLevels();
+    QCOMPARE(Stack().undoLimit(), 1);
+    auto* status = Control<QLabel>(QStringLiteral("sbMainText"));
+    const QString dropped = QStringLiteral("The oldest step can no longer be undone (undo levels: 1)");
+    Perform(Change::Weight);
+    QTest::qWait(0); // the message would come from a zero timer
+    QCOMPARE(Stack().count(), 1);
+    QVERIFY(status->text() != dropped);
+    Perform(Change::Manager);
+    QCOMPARE(Stack().count(), 1);
+    QTRY_COMPARE(status->text(), dropped);
 }
 
 void TestUndo::optionsStoreTheUndoLevels_data()

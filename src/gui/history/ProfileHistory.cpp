@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QUndoCommand>
 #include <QUndoStack>
 #include <QWidget>
 
@@ -43,6 +44,11 @@ ProfileHistory::~ProfileHistory() = default;
 
 void ProfileHistory::Push(QUndoCommand* command)
 {
+    // A change that changes nothing is no step: the stack would still throw away what can be redone.
+    if (command->isObsolete()) {
+        delete command;
+        return;
+    }
     StepScope scope(stepDepth_);
     const int before = stack_->index();
     const QUndoCommand* oldest = before > 0 ? stack_->command(0) : nullptr;

@@ -279,6 +279,14 @@ void frmEditEmployee::UpdateEmployeeFromDialog()
                                 OneLineText(txtTelephone_->text()), OneLineText(txtDepartment_->text()),
                                 NotesFromEditor(EditorText(txtNotes_))};
     const Employee* selected = staffFile_.SelectedEmployee();
+    // OK with nothing changed is no change: no step, nothing modified, managers written in other
+    // capitals left as they are.
+    if (selected && fields.Name == selected->Name && fields.Title == selected->Title &&
+        fields.Telephone == selected->Telephone && fields.Department == selected->Department &&
+        fields.Notes == selected->Notes) {
+        accept();
+        return;
+    }
     const QString oldName = selected ? selected->Name : QString();
     std::vector<Employee> before = app_.profile.StaffSnapshot();
     std::vector<StaffCommand::ManagerSlot> managers = ManagersOf(app_, selected);

@@ -354,7 +354,7 @@ void RiskDetailsPanel::CreateMenus()
         QAction* entry = mnuTolerableRisk_->addAction(Percent(value));
         entry->setObjectName(QStringLiteral("mnuTolerableRisk_Set(%1)").arg(value));
         connect(entry, &QAction::triggered, this,
-                [this, value] { UpdateRiskProperty(QStringLiteral("TolerableRisk"), QString::number(value)); });
+                [this, value] { ChooseRiskProperty(QStringLiteral("TolerableRisk"), QString::number(value)); });
     }
     mnuTolerableRisk_->addSeparator();
     mnuTolerableRisk_->addAction(QStringLiteral("&Cancel"))->setObjectName(QStringLiteral("mnuTolerableRisk_Cancel"));

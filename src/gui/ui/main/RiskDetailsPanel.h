@@ -47,6 +47,8 @@ public:
     void EnableRiskValueMenu(bool enabled);
 
     void UpdateRiskProperty(const QString& name, const QString& value);
+    // A click or a choice from a list: a step of its own, never merged with typing before or after it.
+    void ChooseRiskProperty(const QString& name, const QString& value);
     void ApplyRiskValueChoice(int index);
     void UpdateWeight(int newValue);
     void UpdateTolerableRisk(int newValue);

@@ -283,6 +283,13 @@ void RiskDetailsPanel::UpdateRiskProperty(const QString& name, const QString& va
                      QStringLiteral("' updated to '") + value + u'\'');
 }
 
+void RiskDetailsPanel::ChooseRiskProperty(const QString& name, const QString& value)
+{
+    window_.History().EndEditRun();
+    UpdateRiskProperty(name, value);
+    window_.History().EndEditRun();
+}
+
 void RiskDetailsPanel::UpdateDueDate(Risk& risk, const QString& text)
 {
     risk.SetDueDate(text); // refuses a text that is not a date
@@ -299,14 +306,14 @@ void RiskDetailsPanel::UpdateWeight(int newValue)
 {
     txtWeight_->setFocus();
     txtWeight_->setText(QString::number(newValue));
-    UpdateRiskProperty(QStringLiteral("Weight"), QString::number(newValue));
+    ChooseRiskProperty(QStringLiteral("Weight"), QString::number(newValue));
 }
 
 void RiskDetailsPanel::UpdateTolerableRisk(int newValue)
 {
     txtTolerable_->setFocus();
     txtTolerable_->setText(QString::number(newValue) + u'%');
-    UpdateRiskProperty(QStringLiteral("TolerableRisk"), QString::number(newValue));
+    ChooseRiskProperty(QStringLiteral("TolerableRisk"), QString::number(newValue));
 }
 
 // ---------------------------------------------------------------- typed entries and prompts
