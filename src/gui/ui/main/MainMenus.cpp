@@ -143,6 +143,8 @@ void AddUndoActions(QMenu* menu, ProfileHistory& history)
 
 void frmMain::CreateMenus()
 {
+    // What each window that points at a risk does with it: select it in the tree.
+    const auto selectRisk = [this](Risk* risk) { SelectRiskNode(risk, true); };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     ProfileCommands* profiles = profiles_;
@@ -159,11 +161,8 @@ void frmMain::CreateMenus()
             [profiles] { profiles->SaveProfile(QString(), QStringLiteral("Saving - Please Wait")); });
     file->addSeparator();
     connect(AddAction(file, "mnuFileCompare", QStringLiteral("&Compare With...")), &QAction::triggered, this,
-            [this, profiles] {
-                ShowCompareWith(app_, profiles->DefaultProfilePath(),
-                                [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
-            });
-    AddHistoryMenuEntry(file, app_, tvRisks_->selectionModel(), [this](Risk* risk) { SelectRiskNode(risk, true); }, this);
+            [this, profiles, selectRisk] { ShowCompareWith(app_, profiles->DefaultProfilePath(), selectRisk, this); });
+    AddHistoryMenuEntry(file, app_, tvRisks_->selectionModel(), selectRisk, this);
     file->addSeparator();
     QAction* exit = AddAction(file, "mnuFileExit", QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -213,9 +212,8 @@ void frmMain::CreateMenus()
             [this] { ShowReportDialog(*this); });
     connect(AddAction(mnuRisk_, "mnuRiskSummary", QStringLiteral("S&ummary Information...")), &QAction::triggered,
             this, [this] { ShowSummaryWindow(app_, this); });
-    connect(AddAction(mnuRisk_, "mnuRiskMap", QStringLiteral("Ris&k Map...")), &QAction::triggered, this, [this] {
-        ShowRiskMap(app_, {[this](Risk* risk) { SelectRiskNode(risk, true); }, model_, &history_->Stack()}, this);
-    });
+    connect(AddAction(mnuRisk_, "mnuRiskMap", QStringLiteral("Ris&k Map...")), &QAction::triggered, this,
+            [this, selectRisk] { ShowRiskMap(app_, {selectRisk, model_, &history_->Stack()}, this); });
 
     QMenu* order = menuBar()->addMenu(QStringLiteral("&Order"));
     order->setObjectName(QStringLiteral("mnuOrder"));
@@ -232,7 +230,6 @@ void frmMain::CreateMenus()
     connect(AddAction(tools, "mnuToolsStaff", QStringLiteral("Edit Staff &File...")), &QAction::triggered, this,
             [this] { ShowStaffFile(app_, [this] { panel_->PopulateEmployeesDropdown(); }, this); });
     tools->addSeparator();
-    const auto selectRisk = [this](Risk* risk) { SelectRiskNode(risk, true); };
     connect(AddAction(tools, "mnuToolsWhereToAct", QStringLiteral("Where to &Act...")), &QAction::triggered, this,
             [this, selectRisk] { ShowWhereToAct(app_, selectRisk, this); });
     connect(AddAction(tools, "mnuToolsProfileHealth", QStringLiteral("Profile &Health...")), &QAction::triggered,
